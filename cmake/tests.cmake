@@ -1,0 +1,25 @@
+# Unit tests (one per module, under tests/prims, tests/host, tests/header)
+# and end-to-end tests (tests/e2e) that run the built kvl71 in temporary folders.
+enable_testing()
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+file(GLOB KVL71_TEST_SUPPORT CONFIGURE_DEPENDS tests/support/*.cc)
+add_library(kvl71testsupport STATIC ${KVL71_TEST_SUPPORT})
+target_include_directories(kvl71testsupport PUBLIC tests src)
+target_link_libraries(kvl71testsupport PUBLIC GTest::gtest)
+target_compile_definitions(kvl71testsupport PUBLIC
+  KVL71_BINARY="$<TARGET_FILE:kvl71>"
+  KVL71_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+
+file(GLOB KVL71_UNIT_TESTS CONFIGURE_DEPENDS
+  tests/prims/*_test.cc tests/host/*_test.cc tests/header/*_test.cc)
+add_executable(kvl71_unit_tests ${KVL71_UNIT_TESTS})
+target_link_libraries(kvl71_unit_tests PRIVATE kvl71core kvl71testsupport GTest::gtest_main)
+gtest_discover_tests(kvl71_unit_tests DISCOVERY_MODE PRE_TEST)
+
+file(GLOB KVL71_E2E_TESTS CONFIGURE_DEPENDS tests/e2e/*_test.cc)
+add_executable(kvl71_e2e_tests ${KVL71_E2E_TESTS})
+target_link_libraries(kvl71_e2e_tests PRIVATE kvl71testsupport GTest::gtest_main)
+add_dependencies(kvl71_e2e_tests kvl71)
+gtest_discover_tests(kvl71_e2e_tests DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 300)

@@ -1,0 +1,9 @@
+#include "header/driver.h"
+
+#include "prims/console.h"
+#include "prims/run.h"
+
+void UpdateAllHeaders() {
+  ClearConsole();
+  EndRun();
+}

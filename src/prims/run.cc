@@ -1,0 +1,86 @@
+#include "prims/run.h"
+
+#include <cstdio>
+
+#include "host/process.h"
+#include "prims/console.h"
+#include "prims/textfile.h"
+
+namespace {
+
+bool g_in_process = false;
+bool g_ending = false;
+
+// A failure raised while the fatal path closes the channels: that channel is
+// already released, so the fatal path goes on with the others.
+struct FailureWhileEnding {};
+
+// 16-bit FNV-1a folding of the call site's file name: stable for one build.
+uint16_t HashFileName(const char* name) noexcept {
+  uint32_t hash = 2166136261u;
+  for (const char* p = name; *p != '\0'; ++p) {
+    hash ^= static_cast<unsigned char>(*p);
+    hash *= 16777619u;
+  }
+  return static_cast<uint16_t>(hash ^ (hash >> 16));
+}
+
+// The key prompt after a report, shown only when standard input and standard
+// output are both the console.
+void ShowKeyPrompt() {
+  // Filled in with the console: CR LF, the prompt, one key, CR LF.
+}
+
+[[noreturn]] void EndProcess(int status) {
+  if (g_in_process) throw RunEnded{status};
+  FinishConsole();
+  host::ExitProcess(status);
+}
+
+}  // namespace
+
+CodeLocation LocationOf(const std::source_location& site) noexcept {
+  return CodeLocation{HashFileName(site.file_name()),
+                      static_cast<uint16_t>(site.line())};
+}
+
+std::string FatalReport(ErrorCode code, CodeLocation where) {
+  char address[10];
+  std::snprintf(address, sizeof address, "%04X:%04X", where.segment,
+                where.offset);
+  std::string report = "\r\n";
+  report += ErrorMessage(code);
+  report += " in module ";
+  report += kModuleName;
+  report += " at address ";
+  report += address;
+  report += "\r\n";
+  return report;
+}
+
+void StartRun() { StartConsole(); }
+
+void EndRun() {
+  CloseAllChannels();
+  EndProcess(0);
+}
+
+void RaiseFatalError(ErrorCode code, std::source_location site) {
+  if (g_ending) throw FailureWhileEnding{};
+  g_ending = true;
+  if (!g_in_process) {
+    host::WriteStandardOutput(FatalReport(code, LocationOf(site)));
+  }
+  for (;;) {
+    try {
+      CloseAllChannels();
+      break;
+    } catch (const FailureWhileEnding&) {
+    }
+  }
+  if (!g_in_process) ShowKeyPrompt();
+  g_ending = false;
+  EndProcess(static_cast<int>(code));
+}
+
+void SetInProcessRuns(bool in_process) noexcept { g_in_process = in_process; }

@@ -1,0 +1,4 @@
+#include "prims/textfile.h"
+
+// Provisional: no channel is ever open.
+void CloseAllChannels() {}

@@ -1,0 +1,62 @@
+// Test support: temporary folders, whole files, and running a program as a
+// real child process (with its own working folder, standard input, a file-size
+// limit, an unprivileged user or a faked clock) to see what it really does.
+#ifndef KVL71_TESTS_SUPPORT_CHILD_H_
+#define KVL71_TESTS_SUPPORT_CHILD_H_
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+/// The kvl71 binary under test.
+std::string Kvl71Binary();
+
+/// A fresh folder under /tmp, removed with everything in it at destruction.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  /// path() + "/" + relative
+  std::string operator/(const std::string& relative) const;
+
+ private:
+  std::string path_;
+};
+
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+bool FileExists(const std::string& path);
+void MakeDir(const std::string& path);
+
+struct RunOptions {
+  std::string cwd;                 // working folder of the child
+  std::vector<std::string> args;   // arguments after the program name
+  std::string stdin_path = "/dev/null";
+  long file_size_limit = -1;       // RLIMIT_FSIZE in bytes; -1 for none
+  bool as_nobody = false;          // drop to uid/gid 65534 before exec
+  std::string faketime;            // e.g. "1994-03-15 12:00:00"; empty for the real clock
+  std::vector<std::string> env;    // extra NAME=VALUE entries
+};
+
+struct RunResult {
+  int exit_status = -1;  // -1 when killed by a signal
+  int signal = 0;
+  std::string out;       // everything written to standard output
+  std::string err;       // everything written to standard error
+};
+
+/// Runs `program` with standard output and standard error captured to files.
+RunResult RunProgram(const std::string& program, const RunOptions& options);
+
+/// Runs kvl71.
+inline RunResult RunKvl71(const RunOptions& options) {
+  return RunProgram(Kvl71Binary(), options);
+}
+
+}  // namespace testsupport
+
+#endif  // KVL71_TESTS_SUPPORT_CHILD_H_
