@@ -1,10 +1,12 @@
 # The two set-up commands of the README:
 #   make demo   build kvl71 and run it on a scratch copy of examples/
 #   make test   build kvl71 and run every test
+#   make bench  optimised build, then the benchmark (results in build/bench/)
 BUILD ?= build
 CMAKE_FLAGS ?=
+BENCH_BUILD ?= build/bench-build
 
-.PHONY: demo test deps configure build
+.PHONY: demo test deps configure build bench
 
 deps:
 	@sh scripts/install-deps
@@ -20,3 +22,8 @@ demo: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j 4
+
+bench: deps
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKVL71_BENCH=ON
+	cmake --build $(BENCH_BUILD) --target kvl71 kvl71_make_listings kvl71_floor_reader kvl71_micro_bench
+	bash bench/run.sh $(BENCH_BUILD) build/bench
