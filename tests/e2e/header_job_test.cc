@@ -2,6 +2,8 @@
 // temporary folders, every file it leaves and everything it prints.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -212,6 +214,39 @@ TEST(HeaderJob, TotalsStartFromZeroForEveryListing) {
     EXPECT_EQ(FilesCell(header), expected[n - 1].first) << n;
     EXPECT_EQ(KilobytesCell(header), expected[n - 1].second) << n;
   }
+}
+
+std::set<std::string> FilesIn(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+TEST(HeaderJob, WritesOnlyHeadersAndCount) {
+  TempDir dir;
+  WriteFile(dir / "KVL.CFG", SampleConfig({"A", "B"}, ""));
+  WriteFile(dir / "DIR1", CrLfLines(kSampleListing));
+  WriteFile(dir / "DIR2", CrLfLines(kSampleListing));
+  const std::string listing = ReadFile(dir / "DIR1");
+  ASSERT_EQ(RunIn(dir).exit_status, 0);
+  EXPECT_EQ(FilesIn(dir.path()),
+            (std::set<std::string>{"KVL.CFG", "DIR1", "DIR2", "DIR1.HED", "DIR2.HED", "COUNT"}));
+  EXPECT_EQ(ReadFile(dir / "DIR1"), listing);
+}
+
+TEST(HeaderJob, ColourLinesGiveAtMostFourCharacters) {
+  TempDir dir;
+  WriteFile(dir / "KVL.CFG",
+            CrLfLines({"1", "One", "", "Title", "Sub", "@X09 frame colour", "@X0", "", "@X0F",
+                       "@X0A"}));
+  WriteFile(dir / "DIR1", CrLfLines(kSampleListing));
+  ASSERT_EQ(RunIn(dir).exit_status, 0);
+  const std::string header = ReadFile(dir / "DIR1.HED");
+  EXPECT_EQ(HeaderColumns(header, 1, 1, 6), "@X09\xDA\xC4");
+  EXPECT_EQ(HeaderColumns(header, 2, 7, 11), "@X0 \xDC");
+  EXPECT_EQ(HeaderColumns(header, 2, 27, 35), "    Title");
 }
 
 TEST(HeaderJob, KilobytesRoundHalfUp) {
