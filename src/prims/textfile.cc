@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -54,7 +55,9 @@ struct TextChannel {
   std::size_t position = 0;  // input: the next byte to hand out
   bool at_end = false;
   bool truncation_pending = false;
-  char buffer[kBlockSize];
+  // input: bit i set when buffer[i] is CR, LF, 0x00 or 0x1A (below fill)
+  uint64_t line_bytes[kBlockSize / 64] = {};
+  char buffer[kBlockSize] = {};
 };
 
 // Open channels by number; slot 0 is never used.
@@ -342,11 +345,63 @@ void OpenChannelFor(Direction direction, ChannelNumber channel,
 // ---------------------------------------------------------------------------
 // Input.
 
-// Makes sure an unused byte is in the buffer, reading the next block when the
-// buffer is used up. False when none is left.
-bool FillBuffer(TextChannel& channel) {
-  if (channel.at_end) return false;
-  if (channel.position < channel.fill) return true;
+// Marks the bytes of a freshly read block that a line treats specially: CR,
+// LF, 0x00 and 0x1A. The whole block is scanned at once, so finding the end
+// of each line is a look at a few bits.
+void MarkLineBytes(TextChannel& channel) noexcept {
+  uint64_t* bits = channel.line_bytes;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8(kCR);
+  const __m128i lf = _mm_set1_epi8(kLF);
+  const __m128i nul = _mm_setzero_si128();
+  const __m128i mark = _mm_set1_epi8(kEndMark);
+  for (std::size_t word = 0; word < kBlockSize / 64; ++word) {
+    uint64_t found = 0;
+    for (std::size_t part = 0; part < 4; ++part) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+          channel.buffer + word * 64 + part * 16));
+      const __m128i hits = _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
+          _mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, mark)));
+      found |= static_cast<uint64_t>(
+                   static_cast<unsigned>(_mm_movemask_epi8(hits)))
+               << (part * 16);
+    }
+    bits[word] = found;
+  }
+#else
+  for (std::size_t word = 0; word < kBlockSize / 64; ++word) {
+    uint64_t found = 0;
+    for (std::size_t i = 0; i < 64; ++i) {
+      const char c = channel.buffer[word * 64 + i];
+      if (c == kCR || c == kLF || c == 0 || c == kEndMark) {
+        found |= uint64_t{1} << i;
+      }
+    }
+    bits[word] = found;
+  }
+#endif
+  // Bytes past the fill are left from an earlier block: never a line's end.
+  const std::size_t last = channel.fill / 64;
+  if (last < kBlockSize / 64) {
+    bits[last] &= (uint64_t{1} << (channel.fill % 64)) - 1;
+    std::fill(bits + last + 1, bits + kBlockSize / 64, uint64_t{0});
+  }
+}
+
+// The index of the first marked byte at or after `from`; the fill when none.
+std::size_t NextLineByte(const TextChannel& channel, std::size_t from) noexcept {
+  std::size_t word = from / 64;
+  uint64_t bits = channel.line_bytes[word] & (~uint64_t{0} << (from % 64));
+  while (bits == 0) {
+    if (++word == kBlockSize / 64) return channel.fill;
+    bits = channel.line_bytes[word];
+  }
+  return word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+}
+
+// Reads the next block into a used-up buffer; false at the end of the data.
+bool ReadNextBlock(TextChannel& channel) {
   std::size_t got = 0;
   const FileOutcome outcome =
       host::ReadBlock(channel.handle, channel.buffer, kBlockSize, &got);
@@ -356,7 +411,15 @@ bool FillBuffer(TextChannel& channel) {
   channel.position = 0;
   channel.fill = got;
   channel.at_end = got == 0;
+  MarkLineBytes(channel);
   return got != 0;
+}
+
+// Makes sure an unused byte is in the buffer, reading the next block when the
+// buffer is used up. False when none is left.
+inline bool FillBuffer(TextChannel& channel) {
+  if (channel.at_end) return false;
+  return channel.position < channel.fill || ReadNextBlock(channel);
 }
 
 // The next byte, left in place; false when there is none. A 0x1A is never
@@ -366,29 +429,6 @@ bool PeekByte(TextChannel& channel, char* byte) {
   *byte = channel.buffer[channel.position];
   if (*byte == kEndMark) channel.at_end = true;
   return *byte != kEndMark;
-}
-
-// The first byte in [p, end) that a line treats specially: CR, LF, 0x00 or
-// 0x1A; `end` when there is none.
-const char* FindLineByte(const char* p, const char* end) noexcept {
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8(kCR);
-  const __m128i lf = _mm_set1_epi8(kLF);
-  const __m128i nul = _mm_setzero_si128();
-  const __m128i mark = _mm_set1_epi8(kEndMark);
-  for (; end - p >= 16; p += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i hits =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
-                     _mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, mark)));
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-    if (mask != 0) return p + std::countr_zero(mask);
-  }
-#endif
-  for (; p < end; ++p) {
-    if (*p == kCR || *p == kLF || *p == 0 || *p == kEndMark) return p;
-  }
-  return end;
 }
 
 TextChannel& InputChannel(ChannelNumber channel, ErrorCode when_output) {
@@ -452,15 +492,15 @@ void ReadLineInto(ChannelNumber channel, Text& line) {
   if (!PeekByte(in, &byte)) RaiseFatalError(ErrorCode::InputPastEndOfFile);
   bool after_lf = false;  // the last byte taken was an LF of the line
   while (FillBuffer(in)) {
-    const char* begin = in.buffer + in.position;
-    const char* stop = FindLineByte(begin, in.buffer + in.fill);
-    if (stop != begin) {
-      line.Append(std::string_view(begin, static_cast<std::size_t>(stop - begin)));
+    const std::size_t start = in.position;
+    const std::size_t stop = NextLineByte(in, start);
+    if (stop != start) {
+      line.Append(std::string_view(in.buffer + start, stop - start));
       after_lf = false;
     }
-    in.position = static_cast<std::size_t>(stop - in.buffer);
-    if (in.position == in.fill) continue;
-    switch (*stop) {
+    in.position = stop;
+    if (stop == in.fill) continue;
+    switch (in.buffer[stop]) {
       case kEndMark:
         in.at_end = true;
         return;

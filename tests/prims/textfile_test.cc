@@ -131,6 +131,9 @@ TEST_F(TextFileTest, LongLinesAndBlockBoundaries) {
       {a512 + "\x1a" "B", {a512}},
       {a512 + "\r\n\x1a", {a512}},
       {a512 + std::string(1, '\0') + "B", {a512 + "B"}},
+      // A short last block: what the buffer held before past it is no data.
+      {std::string(10, 'a') + "\r\n" + std::string(500, 'a') + "xyz",
+       {std::string(10, 'a'), std::string(500, 'a') + "xyz"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(LinesOfContent(c.content), c.lines)
