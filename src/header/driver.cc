@@ -1,9 +1,31 @@
 #include "header/driver.h"
 
+#include "header/composer.h"
+#include "header/config.h"
+#include "header/figure_text.h"
+#include "header/scanner.h"
+#include "header/writer.h"
 #include "prims/console.h"
 #include "prims/run.h"
 
 void UpdateAllHeaders() {
   ClearConsole();
+  HeaderConfig config;
+  LoadHeaderConfig(config);
+
+  ListingTotals totals;
+  FigureText figures;
+  HeaderLines header;
+  const int16_t last = config.DirectoryCount;
+  for (int16_t n = 1; n <= last; ++n) {
+    ResetHeaderLines(header);
+    const Text listing_file_name = JoinTexts(
+        JoinTexts(config.ListingFolder, "DIR"), config.NumberTexts.elements[static_cast<std::size_t>(n)]);
+    ScanListing(listing_file_name, totals);
+    MakeFigureText(totals, figures);
+    ComposeHeader(config, n, totals, figures, header);
+    WriteHeaderFile(JoinTexts(listing_file_name, ".HED"), header);
+    totals = ListingTotals{};
+  }
   EndRun();
 }

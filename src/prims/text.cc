@@ -87,11 +87,15 @@ Text LeftPart(std::string_view t, int16_t n) {
   return Text(t.substr(0, static_cast<std::size_t>(n)));
 }
 
-Text MiddlePart(std::string_view t, int16_t p, int16_t n) {
+std::string_view MiddleView(std::string_view t, int16_t p, int16_t n) {
   if (n < 0 || p < 1) RaiseFatalError(ErrorCode::IllegalFunctionCall);
   const auto start = static_cast<std::size_t>(p);
-  if (start > t.size()) return Text();
-  return Text(t.substr(start - 1, static_cast<std::size_t>(n)));
+  if (start > t.size()) return {};
+  return t.substr(start - 1, static_cast<std::size_t>(n));
+}
+
+Text MiddlePart(std::string_view t, int16_t p, int16_t n) {
+  return Text(MiddleView(t, p, n));
 }
 
 void OverlayText(Text& target, int16_t p, int16_t w, std::string_view source) {

@@ -66,6 +66,9 @@ Text LeftPart(std::string_view t, int16_t n);
 /// n < 0 or p < 1 gives 5.
 Text MiddlePart(std::string_view t, int16_t p, int16_t n);
 
+/// The bytes that MiddlePart(t, p, n) takes, as a view into t.
+std::string_view MiddleView(std::string_view t, int16_t p, int16_t n);
+
 /// Replaces up to w bytes of target from position p with the first bytes of
 /// source, never past the target's end. p < 1, w < 0 or p past the end gives 5.
 void OverlayText(Text& target, int16_t p, int16_t w, std::string_view source);

@@ -21,7 +21,7 @@ namespace testsupport {
 std::string Kvl71Binary() { return KVL71_BINARY; }
 
 TempDir::TempDir() {
-  char pattern[] = "/tmp/kvl71-test-XXXXXX";
+  char pattern[] = "/tmp/kvXXXXXX";
   if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
   ::chmod(path_.c_str(), 0777);
@@ -65,8 +65,8 @@ void MakeDir(const std::string& path) {
   ::chmod(path.c_str(), 0777);
 }
 
-RunResult RunProgram(const std::string& program, const RunOptions& options) {
-  TempDir capture;
+StartedProgram StartProgram(const std::string& program, const RunOptions& options,
+                            const TempDir& capture) {
   const std::string out_path = capture / "stdout";
   const std::string err_path = capture / "stderr";
 
@@ -111,15 +111,24 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
     }
     ::_exit(127);
   }
+  return StartedProgram{pid, out_path, err_path};
+}
+
+RunResult FinishProgram(const StartedProgram& started) {
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  while (::waitpid(started.pid, &status, 0) < 0 && errno == EINTR) {
   }
   RunResult result;
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  result.out = ReadFile(out_path);
-  result.err = ReadFile(err_path);
+  result.out = ReadFile(started.out_path);
+  result.err = ReadFile(started.err_path);
   return result;
+}
+
+RunResult RunProgram(const std::string& program, const RunOptions& options) {
+  TempDir capture;
+  return FinishProgram(StartProgram(program, options, capture));
 }
 
 }  // namespace testsupport

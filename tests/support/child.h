@@ -13,6 +13,8 @@ namespace testsupport {
 std::string Kvl71Binary();
 
 /// A fresh folder under /tmp, removed with everything in it at destruction.
+/// Its name ("/tmp/kvXXXXXX") keeps to eight characters, so that it can be
+/// named in full in a configuration ("C:\tmp\kvXXXXXX\").
 class TempDir {
  public:
   TempDir();
@@ -49,7 +51,23 @@ struct RunResult {
   std::string err;       // everything written to standard error
 };
 
-/// Runs `program` with standard output and standard error captured to files.
+/// A child started by StartProgram and not yet waited for.
+struct StartedProgram {
+  int pid = -1;
+  std::string out_path;
+  std::string err_path;
+};
+
+/// Starts `program` with standard output and standard error captured to
+/// files under `capture`.
+StartedProgram StartProgram(const std::string& program, const RunOptions& options,
+                            const TempDir& capture);
+
+/// Waits for a started program to end and collects what it wrote.
+RunResult FinishProgram(const StartedProgram& started);
+
+/// Runs `program` to its end with standard output and standard error
+/// captured.
 RunResult RunProgram(const std::string& program, const RunOptions& options);
 
 /// Runs kvl71.

@@ -1,0 +1,18 @@
+// The figure texts of a header, made through the scratch file COUNT in the
+// current folder: the file count through "##,###" and the kilobyte total
+// through "###,###", each written as one line and read back.
+#ifndef KVL71_HEADER_FIGURE_TEXT_H_
+#define KVL71_HEADER_FIGURE_TEXT_H_
+
+#include "header/scanner.h"
+#include "prims/text.h"
+
+struct FigureText {
+  Text FilesText;
+  Text KilobytesText;
+};
+
+/// Rewrites COUNT with the two figures of `totals` and reads them back.
+void MakeFigureText(const ListingTotals& totals, FigureText& figures);
+
+#endif  // KVL71_HEADER_FIGURE_TEXT_H_

@@ -1,0 +1,31 @@
+// The listing scanner. A listing holds one line per file entry, mixed with
+// lines that are skipped: the empty line, a line whose first character is
+// "%", and a line whose first character is a blank (a tab does not count).
+// Every other line is an entry: it is counted, and the number in its columns
+// 15 to 21 (the size field) is added to the byte total.
+#ifndef KVL71_HEADER_SCANNER_H_
+#define KVL71_HEADER_SCANNER_H_
+
+#include <string_view>
+
+#include "prims/number.h"
+
+struct ListingTotals {
+  Figure FileCount = 0;
+  Figure ByteTotal = 0;
+  Figure KilobyteTotal = 0;
+};
+
+/// True when a listing line is an entry line.
+bool IsEntryLine(std::string_view line) noexcept;
+
+/// The size field of an entry line: columns 15 to 21, fewer or none when
+/// the line is shorter.
+std::string_view SizeField(std::string_view line);
+
+/// Reads the listing on channel 1, adds its entries to the file count and
+/// the byte total, then sets the kilobyte total (kilobytes of 1000 bytes,
+/// half a kilobyte rounded up).
+void ScanListing(std::string_view listing_file_name, ListingTotals& totals);
+
+#endif  // KVL71_HEADER_SCANNER_H_

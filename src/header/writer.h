@@ -1,0 +1,17 @@
+// The header file beside a listing: the seven header lines, the first six
+// each followed by CR LF, the seventh with nothing after it; 750 bytes.
+#ifndef KVL71_HEADER_WRITER_H_
+#define KVL71_HEADER_WRITER_H_
+
+#include <string_view>
+
+#include "header/composer.h"
+
+/// The console text in front of each header file name, with two blanks.
+inline constexpr std::string_view kProgressLabel = "Creating & Updating  ";
+
+/// Opens the header file on channel 2, names it on the console, and writes
+/// the seven lines.
+void WriteHeaderFile(std::string_view header_file_name, const HeaderLines& header);
+
+#endif  // KVL71_HEADER_WRITER_H_
