@@ -122,10 +122,10 @@ FileOutcome WriteBlock(FileHandle handle, std::string_view bytes,
   return FileOutcome::kDone;
 }
 
-FileOutcome TruncateFile(FileHandle handle) {
+FileOutcome TruncateFile(FileHandle handle, std::size_t length) {
   int result;
   do {
-    result = ::ftruncate(handle, 0);
+    result = ::ftruncate(handle, static_cast<off_t>(length));
   } while (result < 0 && errno == EINTR);
   return result == 0 ? FileOutcome::kDone : OutcomeOf(errno);
 }
