@@ -1,7 +1,7 @@
 // One key from a Linux terminal: non-canonical input without echo, with ISIG
 // left on so that Ctrl-C still raises SIGINT. Handlers installed for the wait
 // alone put the saved settings back before the signal takes its default
-// action.
+// action; a signal that was ignored when the wait began stays ignored.
 #include "host/keyboard.h"
 
 #include <signal.h>
@@ -12,6 +12,8 @@
 #include <array>
 #include <cerrno>
 
+#include "host/process.h"
+
 namespace host {
 namespace {
 
@@ -21,19 +23,10 @@ struct termios g_saved;
 std::string_view g_on_signal;
 std::array<struct sigaction, kEndingSignals.size()> g_previous;
 
-void WriteAll(int fd, std::string_view bytes) noexcept {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
 // Async-signal-safe: tcsetattr, write, sigaction and raise only.
 extern "C" void EndWaitBySignal(int signal_number) {
   ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_saved);
-  WriteAll(STDOUT_FILENO, g_on_signal);
+  WriteStandardOutput(g_on_signal);
   struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;
   ::sigemptyset(&default_action.sa_mask);
@@ -49,6 +42,10 @@ void InstallHandlers() noexcept {
   for (const int s : kEndingSignals) ::sigaddset(&action.sa_mask, s);
   for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
     ::sigaction(kEndingSignals[i], &action, &g_previous[i]);
+    // A signal the run was started with ignored (nohup) stays ignored.
+    if (g_previous[i].sa_handler == SIG_IGN) {
+      ::sigaction(kEndingSignals[i], &g_previous[i], nullptr);
+    }
   }
 }
 
@@ -69,7 +66,8 @@ void Sleep(std::chrono::milliseconds pause) noexcept {
 
 }  // namespace
 
-void WaitForKey(std::chrono::milliseconds pause, std::string_view on_signal) noexcept {
+void WaitForKey(std::string_view prompt, std::chrono::milliseconds pause,
+                std::string_view on_signal) noexcept {
   if (::tcgetattr(STDIN_FILENO, &g_saved) != 0) return;
   g_on_signal = on_signal;
   InstallHandlers();
@@ -78,6 +76,7 @@ void WaitForKey(std::chrono::milliseconds pause, std::string_view on_signal) noe
   one_key.c_cc[VMIN] = 1;
   one_key.c_cc[VTIME] = 0;
   ::tcsetattr(STDIN_FILENO, TCSANOW, &one_key);
+  WriteStandardOutput(prompt);
   Sleep(pause);
   ::tcflush(STDIN_FILENO, TCIFLUSH);
   char key;

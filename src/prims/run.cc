@@ -37,10 +37,10 @@ uint16_t HashFileName(const char* name) noexcept {
 // output are both the console.
 void ShowKeyPrompt() {
   if (g_input_redirected || ConsoleRedirected()) return;
-  host::WriteStandardOutput("\r\nHit any key to return to system");
   // A signal that ends the wait ends the prompt's line and the console too.
   const std::string on_signal = "\r\n" + std::string(ConsoleRestoreBytes());
-  host::WaitForKey(kKeyPromptPause, on_signal);
+  host::WaitForKey("\r\nHit any key to return to system", kKeyPromptPause,
+                   on_signal);
   host::WriteStandardOutput("\r\n");
 }
 

@@ -59,6 +59,8 @@ std::vector<LayoutCase> LayoutCases() {
       kLabel,          NameOf(80, 'H'),          NameOf(20, 'H'),  kLabel + "X"};
   return {
       {"80x25", 80, 25, "", names80, screen80},
+      // An entry with its own controls for the terminal's line wrapping.
+      {"80x25 xterm", 80, 25, "xterm-256color", names80, screen80},
       // A terminal type terminfo does not know gets the ANSI sequences.
       {"80x25 unknown terminal type", 80, 25, "kvl71-unknown-type", names80, screen80},
       {"100x30", 100, 30, "", {NameOf(79, 'A'), NameOf(80, 'B'), NameOf(150, 'C')},
@@ -103,6 +105,20 @@ TEST(Console, MoreLinesThanTheWindowHasRowsScrollItAndKeepTheBottomRowBlank) {
     EXPECT_EQ(session.Capture(), ScreenOf(expected, rows));
     EXPECT_EQ(session.Format("#{cursor_x} #{cursor_y}"), "0 " + std::to_string(window - 1));
   }
+}
+
+TEST(Console, ATerminalThatCannotPlaceItsCursorGetsTheTextsAsAStream) {
+  TempDir dir;
+  TerminalSession session(80, 25, dir.path(),
+                          ProbeScript({"A", NameOf(60, 'S'), NameOf(100, 'H')}, "dumb"));
+  session.Go();
+  ASSERT_TRUE(WaitForLine(dir / "status"));
+  EXPECT_EQ(ReadFile(dir / "status"), "0\n");
+  // Nothing to clear with; the terminal breaks the 100 characters itself.
+  EXPECT_EQ(session.Capture(),
+            ScreenOf({testsupport::kTextBeforeTheRun, kLabel + "A", kLabel, NameOf(60, 'S'),
+                      kLabel, NameOf(80, 'H'), NameOf(20, 'H')},
+                     25));
 }
 
 TEST(Console, RedirectedOutputGetsTheTextsAsTheyAreAndCrLf) {
