@@ -1,8 +1,5 @@
 #include "support/terminal_session.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <cstdio>
 #include <sstream>
 #include <stdexcept>
@@ -15,11 +12,6 @@ namespace {
 
 constexpr std::chrono::milliseconds kPollInterval{20};
 const char kGoFile[] = ".go";
-
-std::string NewSocketName() {
-  static std::atomic<int> counter{0};
-  return "kvl71-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-}
 
 }  // namespace
 
@@ -37,7 +29,7 @@ std::string ShellQuoted(const std::string& text) {
 
 TerminalSession::TerminalSession(int columns, int rows, const std::string& cwd,
                                  const std::string& script)
-    : socket_(NewSocketName()), cwd_(cwd) {
+    : socket_(cwd + "/.tmux-socket"), cwd_(cwd) {
   WriteFile(cwd + "/.session.sh",
             std::string("echo ") + ShellQuoted(kTextBeforeTheRun) + "\n" +
                 "while [ ! -e " + kGoFile + " ]; do sleep 0.02; done\n" + script +
@@ -49,6 +41,7 @@ TerminalSession::TerminalSession(int columns, int rows, const std::string& cwd,
   });
   const std::string size = std::to_string(columns) + "x" + std::to_string(rows);
   if (!ready || Format("#{pane_width}x#{pane_height}") != size) {
+    Tmux("kill-server");
     throw std::runtime_error("the tmux session did not start as " + size);
   }
 }
@@ -98,7 +91,7 @@ std::string TerminalSession::Format(const std::string& format) const {
 
 std::string TerminalSession::Tmux(const std::string& arguments) const {
   const std::string command =
-      "tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>/dev/null </dev/null";
+      "tmux -S " + ShellQuoted(socket_) + " -f /dev/null " + arguments + " 2>/dev/null </dev/null";
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) throw std::runtime_error("cannot run tmux");
   std::string output;

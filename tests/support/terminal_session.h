@@ -1,5 +1,6 @@
 // Test support: a real terminal. A shell script runs in a detached tmux
-// session of a fixed size, on a tmux server of its own; the test reads the
+// session of a fixed size, on a tmux server of its own (its socket in the
+// session's folder); the test reads the
 // screen, the cursor and the scrolling region, and types keys.
 #ifndef KVL71_TESTS_SUPPORT_TERMINAL_SESSION_H_
 #define KVL71_TESTS_SUPPORT_TERMINAL_SESSION_H_
@@ -24,7 +25,7 @@ class TerminalSession {
   /// shows kTextBeforeTheRun and then waits for Go() before it runs `script`.
   /// Returns once that text is on the screen.
   TerminalSession(int columns, int rows, const std::string& cwd, const std::string& script);
-  /// Kills the session's tmux server.
+  /// Kills the session's tmux server; the folder must outlive the session.
   ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
