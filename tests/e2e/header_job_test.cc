@@ -156,7 +156,9 @@ TEST(HeaderJob, FirstConfigurationLineDecidesTheListingCount) {
     for (int n = 1; n <= 241; ++n) headers += FileExists(dir / ("DIR" + std::to_string(n) + ".HED"));
     EXPECT_EQ(headers, c.listings);
     EXPECT_EQ(FileExists(dir / "COUNT"), c.listings > 0);
-    if (c.status == 0 && c.listings == 0) EXPECT_EQ(result.out, "");
+    if (c.status == 0 && c.listings == 0) {
+      EXPECT_EQ(result.out, "");
+    }
   }
 }
 
