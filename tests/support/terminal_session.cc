@@ -1,6 +1,7 @@
 #include "support/terminal_session.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -10,10 +11,45 @@
 namespace testsupport {
 namespace {
 
+constexpr const char* kDoneMark = "<<terminal-session-done>>";
 constexpr std::chrono::milliseconds kPollInterval{20};
 const char kGoFile[] = ".go";
 
+// The standard output of the shell command `command`.
+std::string OutputOf(const std::string& command) {
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) throw std::runtime_error("popen failed: " + command);
+  std::string out;
+  char buffer[4096];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
+  pclose(pipe);
+  return out;
+}
+
 }  // namespace
+
+PaneCapture RunInTerminal(const std::string& command) {
+  TempDir dir;
+  // The server's socket lies in the folder, so nothing of it outlives the run.
+  const std::string tmux = "tmux -S " + ShellQuoted(dir / "tmux-socket") + " ";
+  WriteFile(dir / "session.sh",
+            command + "\nprintf '%s\\n' '" + kDoneMark + "'\nexec sleep 30\n");
+  const std::string start = tmux + "-f /dev/null new-session -d -x 80 -y 25 'sh " +
+                            dir / "session.sh" + "'";
+  if (std::system(start.c_str()) != 0) throw std::runtime_error("tmux did not start");
+  PaneCapture capture;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    capture.text = OutputOf(tmux + "capture-pane -p");
+    if (capture.text.find(kDoneMark) != std::string::npos) break;
+    if (std::chrono::steady_clock::now() > deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  capture.escaped = OutputOf(tmux + "capture-pane -p -e");
+  std::system((tmux + "kill-server").c_str());
+  return capture;
+}
 
 std::string ShellQuoted(const std::string& text) {
   std::string quoted = "'";
@@ -90,17 +126,8 @@ std::string TerminalSession::Format(const std::string& format) const {
 }
 
 std::string TerminalSession::Tmux(const std::string& arguments) const {
-  const std::string command =
-      "tmux -S " + ShellQuoted(socket_) + " -f /dev/null " + arguments + " 2>/dev/null </dev/null";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) throw std::runtime_error("cannot run tmux");
-  std::string output;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-    output.append(buffer, n);
-  }
-  ::pclose(pipe);
-  return output;
+  return OutputOf("tmux -S " + ShellQuoted(socket_) + " -f /dev/null " + arguments +
+                  " 2>/dev/null </dev/null");
 }
 
 bool WaitForLine(const std::string& path, std::chrono::milliseconds timeout) {

@@ -1,7 +1,8 @@
-// Test support: a real terminal. A shell script runs in a detached tmux
-// session of a fixed size, on a tmux server of its own (its socket in the
-// session's folder); the test reads the
-// screen, the cursor and the scrolling region, and types keys.
+// Test support: real terminals, each a detached tmux session on a tmux
+// server of its own. RunInTerminal runs a command line to its end in an
+// 80 x 25 pane and returns what the terminal shows; TerminalSession runs a
+// shell script in a session of any size and lets the test read the screen,
+// the cursor and the scrolling region while it runs, and type keys.
 #ifndef KVL71_TESTS_SUPPORT_TERMINAL_SESSION_H_
 #define KVL71_TESTS_SUPPORT_TERMINAL_SESSION_H_
 
@@ -11,6 +12,15 @@
 #include <vector>
 
 namespace testsupport {
+
+struct PaneCapture {
+  std::string text;     // the pane's lines, "\n" after each
+  std::string escaped;  // the same with the terminal's colours as SGR sequences
+};
+
+/// Runs `command` with sh in a fresh 80 x 25 terminal, waits until it has
+/// ended (at most ten seconds) and returns what the terminal shows then.
+PaneCapture RunInTerminal(const std::string& command);
 
 /// What the screen shows before the script runs.
 inline constexpr char kTextBeforeTheRun[] = "text before the run";
