@@ -1,12 +1,13 @@
 # The two set-up commands of the README:
 #   make demo   build kvl71 and run it on a scratch copy of examples/
 #   make test   build kvl71 and run every test
+#   make deb    build kvl71 and its Debian package (in the build folder)
 #   make bench  optimised build, then the benchmark (results in build/bench/)
 BUILD ?= build
 CMAKE_FLAGS ?=
 BENCH_BUILD ?= build/bench-build
 
-.PHONY: demo test deps configure build bench
+.PHONY: demo test deb bench deps configure build
 
 deps:
 	@sh scripts/install-deps
@@ -22,6 +23,9 @@ demo: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j 4
+
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKVL71_BENCH=ON
