@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   unsigned long long total = 0;
   char buffer[512];
   for (int i = 1; i < argc; ++i) {

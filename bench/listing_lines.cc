@@ -19,7 +19,7 @@ constexpr std::array<std::string_view, 24> kWords = {
     "game",   "graphics", "and",       "sound",   "update", "version",
     "disk",   "manager",  "fast",      "viewer",  "text",   "editor"};
 
-void AppendWords(Random &random, std::string &out, int count) {
+void AppendWords(Random& random, std::string& out, int count) {
   for (int i = 0; i < count; ++i) {
     if (i > 0) out.push_back(' ');
     const std::string_view word = kWords[random.Below(kWords.size())];
@@ -28,14 +28,14 @@ void AppendWords(Random &random, std::string &out, int count) {
 }
 
 // A size from 1 to 9,999,999 bytes, spread evenly over the digit counts.
-uint64_t RandomSize(Random &random) {
+uint64_t RandomSize(Random& random) {
   const uint32_t digits = 1 + random.Below(7);
   uint64_t low = 1;
   for (uint32_t i = 1; i < digits; ++i) low *= 10;
   return low + random.Below(static_cast<uint32_t>(low * 9));
 }
 
-void AppendEntry(Random &random, std::string &out, uint64_t size) {
+void AppendEntry(Random& random, std::string& out, uint64_t size) {
   const std::size_t start = out.size();
   char name[16];
   const std::string_view stem = kNameStems[random.Below(kNameStems.size())];
@@ -69,7 +69,7 @@ uint32_t Random::Below(uint32_t bound) noexcept {
   return static_cast<uint32_t>((Next() >> 32) * bound >> 32);
 }
 
-bool AppendListingLine(Random &random, std::string &out, uint64_t *size) {
+bool AppendListingLine(Random& random, std::string& out, uint64_t* size) {
   const uint32_t kind = random.Below(100);
   bool entry = false;
   if (kind < 78) {

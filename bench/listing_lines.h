@@ -23,7 +23,7 @@ struct Random {
 
 /// Appends one listing line with its CR LF to `out`. Returns true when the
 /// line is an entry line, and then adds its size to `*size`.
-bool AppendListingLine(Random &random, std::string &out, uint64_t *size);
+bool AppendListingLine(Random& random, std::string& out, uint64_t* size);
 
 /// The bytes of one listing of about `bytes` bytes (whole lines).
 std::string MakeListing(uint64_t seed, uint64_t bytes);

@@ -12,7 +12,7 @@
 
 namespace {
 
-void WriteBytes(const std::filesystem::path &path, const std::string &bytes) {
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) {
@@ -23,7 +23,7 @@ void WriteBytes(const std::filesystem::path &path, const std::string &bytes) {
 
 }  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   if (argc != 5) {
     std::fprintf(stderr, "usage: make_listings DIR COUNT BYTES SEED\n");
     return 2;

@@ -5,6 +5,7 @@
 // the lines after the first thousand made (the per-line path should make none);
 // see counting_new.h.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -49,13 +50,29 @@ struct ListingFile {
   }
 };
 
-const ListingFile &Listing() {
+const ListingFile& Listing() {
   static const ListingFile listing;
   return listing;
 }
 
-void BM_ReadLine(benchmark::State &state) {
-  const ListingFile &listing = Listing();
+// The floor under BM_ReadLine: the same file read(2) 512 bytes at a time.
+void BM_ReadBlocks(benchmark::State& state) {
+  const ListingFile& listing = Listing();
+  char buffer[512];
+  for (auto _ : state) {
+    const int fd = open("DIR1", O_RDONLY);
+    while (read(fd, buffer, sizeof buffer) > 0) {
+      benchmark::DoNotOptimize(buffer);
+    }
+    close(fd);
+  }
+  state.SetBytesProcessed(
+      static_cast<int64_t>(state.iterations() * listing.bytes.size()));
+}
+BENCHMARK(BM_ReadBlocks);
+
+void BM_ReadLine(benchmark::State& state) {
+  const ListingFile& listing = Listing();
   long late_allocations = 0;
   long lines = 0;
   for (auto _ : state) {
@@ -81,8 +98,8 @@ void BM_ReadLine(benchmark::State &state) {
 }
 BENCHMARK(BM_ReadLine);
 
-void BM_ScanListing(benchmark::State &state) {
-  const ListingFile &listing = Listing();
+void BM_ScanListing(benchmark::State& state) {
+  const ListingFile& listing = Listing();
   long allocations = 0;
   for (auto _ : state) {
     ListingTotals totals;
@@ -101,7 +118,7 @@ BENCHMARK(BM_ScanListing);
 
 // The size fields (columns 15 to 21) of the entry lines of the listing.
 std::vector<std::string> SizeFields() {
-  const std::string &bytes = Listing().bytes;
+  const std::string& bytes = Listing().bytes;
   std::vector<std::string> fields;
   std::size_t at = 0;
   while (at < bytes.size()) {
@@ -113,11 +130,11 @@ std::vector<std::string> SizeFields() {
   return fields;
 }
 
-void BM_ParseNumber(benchmark::State &state) {
+void BM_ParseNumber(benchmark::State& state) {
   const std::vector<std::string> fields = SizeFields();
   for (auto _ : state) {
     Figure total = 0;
-    for (const std::string &field : fields) total += ParseNumber(field);
+    for (const std::string& field : fields) total += ParseNumber(field);
     benchmark::DoNotOptimize(total);
   }
   state.SetItemsProcessed(
@@ -127,8 +144,8 @@ void BM_ParseNumber(benchmark::State &state) {
 }
 BENCHMARK(BM_ParseNumber);
 
-void BM_FormatFigure(benchmark::State &state) {
-  const char *picture = state.range(0) == 0 ? "##,###" : "###,###";
+void BM_FormatFigure(benchmark::State& state) {
+  const char* picture = state.range(0) == 0 ? "##,###" : "###,###";
   std::vector<Figure> figures;
   bench::Random random{7};
   for (int i = 0; i < 1024; ++i)
@@ -147,7 +164,7 @@ BENCHMARK(BM_FormatFigure)->Arg(0)->Arg(1);
 
 }  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   SetInProcessRuns(true);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
