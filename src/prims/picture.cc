@@ -64,9 +64,8 @@ PictureField ReadPicture(std::string_view picture) {
 
 DecimalForm MakeDecimalForm(Figure value) {
   DecimalForm form{};
-  form.sign = value < 0 ? '-' : ' ';
+  form.sign = value < 0 ? '-' : ' ';  // a minus zero has a blank
   if (value == 0) {
-    form.sign = ' ';
     form.digits[0] = '0';
     form.digit_count = 1;
     return form;
