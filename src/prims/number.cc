@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <charconv>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 
 #include "prims/run.h"
 
@@ -138,10 +138,10 @@ WideFigure ScaleByPowerOfTen(uint64_t m, int e) {
 
 // What the type suffix rules need to know of the number read.
 struct NumberRead {
-  char suffix;          // the suffix candidate, kEnd for the end of the text
-  bool whole;           // at least one digit; decimal: no point or exponent
-  double signed_digits; // the digits' value with the sign, before any
-                        // two's-complement reading
+  char suffix;           // the suffix candidate, kEnd for the end of the text
+  bool whole;            // at least one digit; decimal: no point or exponent
+  double signed_digits;  // the digits' value with the sign, before any
+                         // two's-complement reading
   Figure value;
 };
 
@@ -170,9 +170,9 @@ NumberRead ReadDecimal(const char* at, const char* end) {
     c = next();
   }
 
-  uint64_t m = 0;     // the first 18 significant digits
-  int kept = 0;       // how many of them there are
-  int place = 0;      // P: digits from the first significant one to the point
+  uint64_t m = 0;  // the first 18 significant digits
+  int kept = 0;    // how many of them there are
+  int place = 0;   // P: digits from the first significant one to the point
   bool any_digit = false;
   bool point = false;
   bool exponent_letter = false;
@@ -250,7 +250,8 @@ NumberRead ReadRadix(const char* at, const char* end) {
   bool any_digit = false;
   for (; at < end; ++at) {
     const int d = RadixDigit(*at, radix);
-    const uint64_t grown = uint64_t{digits} * static_cast<uint64_t>(radix) + static_cast<uint64_t>(d);
+    const uint64_t grown =
+        uint64_t{digits} * static_cast<uint64_t>(radix) + static_cast<uint64_t>(d);
     if (d < 0 || grown > UINT32_MAX) break;  // a digit beyond 32 bits ends it
     digits = static_cast<uint32_t>(grown);
     any_digit = true;
@@ -270,8 +271,8 @@ Figure ParseNumber(std::string_view text) {
   const char* at = text.data();
   const char* end = at + std::min(text.size(), text.find('\0'));
   while (at < end && (*at == ' ' || *at == '\t' || *at == '\n')) ++at;
-  const NumberRead read = at < end && *at == '&' ? ReadRadix(at + 1, end)
-                                                  : ReadDecimal(at, WindowEnd(at, end));
+  const NumberRead read =
+      at < end && *at == '&' ? ReadRadix(at + 1, end) : ReadDecimal(at, WindowEnd(at, end));
   JudgeSuffix(read);
   return read.value;
 }

@@ -29,10 +29,10 @@ struct PictureField {
 /// A figure as at most 16 significant decimal digits:
 /// magnitude = 0.d1d2d3... x 10^exponent.
 struct DecimalForm {
-  char sign;                   // '-' for a negative value, ' ' otherwise
-  std::array<char, 16> digits; // no trailing zeros; "0" for zero
-  int digit_count;             // 1 .. 16
-  int exponent;                // 0 for zero
+  char sign;                    // '-' for a negative value, ' ' otherwise
+  std::array<char, 16> digits;  // no trailing zeros; "0" for zero
+  int digit_count;              // 1 .. 16
+  int exponent;                 // 0 for zero
 
   std::string_view Digits() const { return {digits.data(), static_cast<std::size_t>(digit_count)}; }
 };

@@ -49,7 +49,8 @@ std::string Describe(const std::string& text) {
 
 void ExpectSameOutcome(const std::string& text, const ExactParseResult& want) {
   const ExactParseResult got = Parse(text);
-  ASSERT_EQ(got.failed, want.failed) << Describe(text) << " gave " << got.value << " / error " << got.error;
+  ASSERT_EQ(got.failed, want.failed)
+      << Describe(text) << " gave " << got.value << " / error " << got.error;
   if (want.failed) {
     ASSERT_EQ(got.error, want.error) << Describe(text);
   } else {
@@ -143,7 +144,9 @@ TEST(ParseNumber, SizeFieldsAndEdges) {
       {"\r5", Ok(5)},
       {"1\r2\t3\n4", Ok(1234)},
       {"1 . 5 e - 1", Ok(0.15)},
-      {"12\0" "34", Ok(12)},
+      {"12\0"
+       "34",
+       Ok(12)},
       {"- - 5", Ok(0)},
       // Points.
       {"..5", Ok(0)},
@@ -227,8 +230,8 @@ TEST(ParseNumber, WholeNumbersBelow2To53AreExact) {
     const int shift = static_cast<int>(random() % digits.size());
     const std::string pointed = digits.substr(0, digits.size() - shift) + "." +
                                 digits.substr(digits.size() - shift) + "E" + std::to_string(shift);
-    for (const std::string& text : {digits, digits + "00E-2", pointed, "0.000" + digits + "E" +
-                                                                          std::to_string(digits.size() + 3)}) {
+    for (const std::string& text : {digits, digits + "00E-2", pointed,
+                                    "0.000" + digits + "E" + std::to_string(digits.size() + 3)}) {
       ExpectSameOutcome(text, Ok(static_cast<double>(n)));
     }
   }
@@ -240,7 +243,8 @@ TEST(ParseNumber, PowerTablesAreTheCorrectlyRoundedPowers) {
   for (int d = 1; d <= 5; ++d) powers.insert(powers.end(), {64 * d, -64 * d});
   for (int p : powers) {
     const testsupport::Wide64 want = testsupport::ExactPowerOfTen(p);
-    const WideFigure expected = std::ldexp(static_cast<WideFigure>(want.significand), want.exponent);
+    const WideFigure expected =
+        std::ldexp(static_cast<WideFigure>(want.significand), want.exponent);
     EXPECT_EQ(PowerOfTenEntry(p), expected) << "10^" << p;
   }
   EXPECT_EQ(PowerOfTenEntry(0), 0);
@@ -274,7 +278,9 @@ class TextMaker {
 
  private:
   int Below(int n) { return static_cast<int>(random_() % static_cast<uint64_t>(n)); }
-  char Pick(std::string_view from) { return from[static_cast<std::size_t>(Below(static_cast<int>(from.size())))]; }
+  char Pick(std::string_view from) {
+    return from[static_cast<std::size_t>(Below(static_cast<int>(from.size())))];
+  }
   std::string Digits(int most) {
     std::string s;
     for (int n = Below(most + 1); n > 0; --n) s += Pick("0123456789");
@@ -294,7 +300,9 @@ class TextMaker {
     if (k < 4) return "";
     return Gap() + std::string(1, Pick("%&#!%&.x,E")) + (Below(2) ? Digits(2) : "");
   }
-  std::string Lead() { return Below(2) ? std::string(static_cast<std::size_t>(Below(4)), Pick(" \t\n")) : ""; }
+  std::string Lead() {
+    return Below(2) ? std::string(static_cast<std::size_t>(Below(4)), Pick(" \t\n")) : "";
+  }
   std::string Exponent(int low, int high) {
     return std::string(1, Pick("EeDd")) + Gap() + (Below(4) ? "" : "+") +
            std::to_string(low + Below(high - low + 1));
@@ -316,14 +324,16 @@ class TextMaker {
     if (Below(3) == 0) m = Pick("123456789") + Digits(18) + "0000";
     const int point = 1 + Below(4);
     const int e = 308 - (point - 1) + Below(3) - 1;
-    return Sign() + m.substr(0, static_cast<std::size_t>(point)) + "." + m.substr(static_cast<std::size_t>(point)) +
-           "E" + std::to_string(e) + Suffix();
+    return Sign() + m.substr(0, static_cast<std::size_t>(point)) + "." +
+           m.substr(static_cast<std::size_t>(point)) + "E" + std::to_string(e) + Suffix();
   }
   std::string Subnormal() {
     // Around 2^-1074 .. 2^-1022, and the range that rounds to zero.
     std::string m = std::string(1, Pick("123456789")) + Digits(19);
-    if (Below(4) == 0) m = Below(2) ? "24703282292062327" + Digits(3) : "49406564584124654" + Digits(3);
-    return Sign() + m.substr(0, 1) + "." + m.substr(1) + "E-" + std::to_string(300 + Below(48)) + Suffix();
+    if (Below(4) == 0)
+      m = Below(2) ? "24703282292062327" + Digits(3) : "49406564584124654" + Digits(3);
+    return Sign() + m.substr(0, 1) + "." + m.substr(1) + "E-" + std::to_string(300 + Below(48)) +
+           Suffix();
   }
   std::string Long() {
     std::string s = Digits(3);
@@ -378,9 +388,20 @@ TEST(RoundToInteger16, TiesGoToEvenAndTheRangeIs16Bits) {
     int want;  // kOverflow marks a failure
   };
   const std::vector<Case> cases = {
-      {2.5, 2},        {3.5, 4},         {-2.5, -2},       {0.5, 0},        {-0.5, 0},
-      {1.5, 2},        {0.4, 0},         {2.5000000000000004, 3},          {-1.4999999999999998, -1},
-      {32767.4, 32767}, {-32768.5, -32768}, {32766.5, 32766}, {-32767.5, -32768}, {0, 0},
+      {2.5, 2},
+      {3.5, 4},
+      {-2.5, -2},
+      {0.5, 0},
+      {-0.5, 0},
+      {1.5, 2},
+      {0.4, 0},
+      {2.5000000000000004, 3},
+      {-1.4999999999999998, -1},
+      {32767.4, 32767},
+      {-32768.5, -32768},
+      {32766.5, 32766},
+      {-32767.5, -32768},
+      {0, 0},
   };
   for (const Case& c : cases) {
     int16_t got = 0;
@@ -446,14 +467,15 @@ TEST(FigureArithmetic, SumsBeyondTheDoubleRangeOverflow) {
       {DBL_MAX, half_step - std::ldexp(1.0, 917)},
   };
   for (const auto& [total, addend] : cases) {
-    EXPECT_EQ(EndStatusOf([&] { AddFigures(total, addend); }), kOverflow) << total << " + " << addend;
+    EXPECT_EQ(EndStatusOf([&] { AddFigures(total, addend); }), kOverflow)
+        << total << " + " << addend;
   }
 }
 
 TEST(FigureArithmetic, KilobytesRoundAtFiveHundredBytes) {
   const std::vector<std::pair<double, double>> cases = {
-      {0, 0},       {499, 0},        {500, 1},       {-500, 0},       {-501, -1},
-      {999499, 999}, {999500, 1000}, {-1500, -1},    {-1501, -2},
+      {0, 0},        {499, 0},       {500, 1},    {-500, 0},   {-501, -1},
+      {999499, 999}, {999500, 1000}, {-1500, -1}, {-1501, -2},
   };
   for (const auto& [bytes, want] : cases) EXPECT_EQ(KilobytesOf(bytes), want) << bytes;
 }
@@ -477,11 +499,13 @@ TEST(FigureArithmetic, KilobytesOfLargeTotalsFollowTheWideIntermediate) {
 TEST(FigureArithmetic, StoringRoundsOnceIntoTheSubnormalRange) {
   // 2^-1075 x (1 + 2^-63): just above half the smallest subnormal. Rounded
   // to 53 bits first it would become the exact half and then 0.
-  const WideFigure above_half = std::ldexp(static_cast<WideFigure>(0x8000000000000001ULL), -1075 - 63);
+  const WideFigure above_half =
+      std::ldexp(static_cast<WideFigure>(0x8000000000000001ULL), -1075 - 63);
   EXPECT_EQ(StoreFigure(above_half), 4.9406564584124654E-324);
   std::mt19937_64 random(1074);
   for (int i = 0; i < 20000; ++i) {
-    const testsupport::Wide64 w{random() | (uint64_t{1} << 63), -1140 + static_cast<int>(random() % 140)};
+    const testsupport::Wide64 w{random() | (uint64_t{1} << 63),
+                                -1140 + static_cast<int>(random() % 140)};
     const WideFigure wide = std::ldexp(static_cast<WideFigure>(w.significand), w.exponent);
     ASSERT_EQ(std::bit_cast<uint64_t>(StoreFigure(wide)),
               std::bit_cast<uint64_t>(testsupport::ExactRoundToDouble(w)))

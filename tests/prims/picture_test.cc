@@ -84,20 +84,17 @@ TEST(FormatFigure, BothPicturesOfTheHeader) {
 
 TEST(FormatFigure, ReadsTheFieldOfThePicture) {
   const std::vector<std::pair<std::string, PictureField>> cases = {
-      {"##,###", {6, true}},
-      {"###,###", {7, true}},
-      {"#", {1, false}},
-      {"#,", {2, true}},
-      {"ab##,#c##", {4, true}},
-      {std::string(24, '#'), {24, false}},
+      {"##,###", {6, true}}, {"###,###", {7, true}},   {"#", {1, false}},
+      {"#,", {2, true}},     {"ab##,#c##", {4, true}}, {std::string(24, '#'), {24, false}},
   };
   for (const auto& [picture, want] : cases) {
     const PictureField got = ReadPicture(picture);
     EXPECT_EQ(got.Positions, want.Positions) << picture;
     EXPECT_EQ(got.Grouping, want.Grouping) << picture;
   }
-  for (const std::string& refused : {std::string(), std::string(",,,"), std::string("abc"),
-                                     std::string(25, '#'), std::string("#") + std::string(24, ',')}) {
+  for (const std::string& refused :
+       {std::string(), std::string(",,,"), std::string("abc"), std::string(25, '#'),
+        std::string("#") + std::string(24, ',')}) {
     EXPECT_EQ(EndStatusOf([&] { FormatFigure(1, refused); }), 5) << refused;
   }
 }
@@ -158,7 +155,8 @@ double MakeFigure(std::mt19937_64& random) {
       } while (!std::isfinite(v));
       break;
     default:  // decimal-looking values of 16 to 18 digits
-      v = static_cast<double>(random() % 1000000000000000000ULL) / std::pow(10.0, static_cast<double>(below(20)));
+      v = static_cast<double>(random() % 1000000000000000000ULL) /
+          std::pow(10.0, static_cast<double>(below(20)));
       break;
   }
   return below(3) == 0 ? -v : v;
@@ -166,8 +164,8 @@ double MakeFigure(std::mt19937_64& random) {
 
 TEST(FormatFigure, AgreesWithTheExactFormatterOnGeneratedFigures) {
   std::mt19937_64 random(1994);
-  const std::vector<std::string> pictures = {"##,###", "###,###", "#", "####", "#,#", std::string(24, '#'),
-                                             "#,######################"};
+  const std::vector<std::string> pictures = {
+      "##,###", "###,###", "#", "####", "#,#", std::string(24, '#'), "#,######################"};
   for (int i = 0; i < 15000; ++i) {
     const double value = MakeFigure(random);
     const testsupport::ExactDecimal exact = testsupport::ExactDecimalOf(value);

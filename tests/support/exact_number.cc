@@ -115,7 +115,8 @@ const Big& Power(uint32_t base, int exponent) {
   static std::map<uint32_t, std::vector<Big>> powers;
   std::vector<Big>& known = powers[base];
   if (known.empty()) known.push_back(FromU64(1));
-  while (static_cast<int>(known.size()) <= exponent) known.push_back(Multiply(known.back(), FromU64(base)));
+  while (static_cast<int>(known.size()) <= exponent)
+    known.push_back(Multiply(known.back(), FromU64(base)));
   return known[static_cast<std::size_t>(exponent)];
 }
 
@@ -218,7 +219,8 @@ ExactParseResult ReadDecimalText(std::string_view window) {
     std::string m_text = digits.substr(first, 18);
     m_text.resize(18, '0');
     const uint64_t m = std::stoull(m_text);
-    const long p = (point_at < 0 ? static_cast<long>(digits.size()) : point_at) - static_cast<long>(first);
+    const long p =
+        (point_at < 0 ? static_cast<long>(digits.size()) : point_at) - static_cast<long>(first);
     const long e = std::clamp(x + p - 18, -346L, 314L);
     Wide64 w = RoundTo64(FromU64(m), FromU64(1));
     const long magnitude = e < 0 ? -e : e;
@@ -229,8 +231,8 @@ ExactParseResult ReadDecimalText(std::string_view window) {
       for (int k = 0; k < level; ++k) power *= 8;
       w = MultiplyWide(w, ExactPowerOfTen(static_cast<int>(e < 0 ? -power : power)));
     }
-    const bool at_least_max =
-        w.exponent + 63 > 1023 || (w.exponent + 63 == 1023 && w.significand >= 0xFFFFFFFFFFFFF800ULL);
+    const bool at_least_max = w.exponent + 63 > 1023 ||
+                              (w.exponent + 63 == 1023 && w.significand >= 0xFFFFFFFFFFFFF800ULL);
     if (at_least_max) return Fail(6);
     value = ExactRoundToDouble(w);
     if (negative && value != 0) value = -value;
@@ -270,7 +272,8 @@ ExactParseResult ReadRadixText(std::string_view r) {
   int64_t result = low32 >= 2147483648LL ? low32 - 4294967296LL : low32;
   if (low32 < 65536 && suffix != '&') result = low32 >= 32768 ? low32 - 65536 : low32;
   const bool fits32 = signed_value >= -2147483648LL && signed_value <= 2147483647LL;
-  if (suffix == '%' && !(count > 0 && fits32 && result >= -32768 && result <= 32767)) return Fail(13);
+  if (suffix == '%' && !(count > 0 && fits32 && result >= -32768 && result <= 32767))
+    return Fail(13);
   if (suffix == '&' && !(count > 0 && fits32)) return Fail(13);
   return Value(static_cast<double>(result));
 }
@@ -289,7 +292,8 @@ std::string Increment(std::string digits) {
 ExactParseResult ExactParse(std::string_view text) {
   text = text.substr(0, text.find('\0'));
   std::size_t start = 0;
-  while (start < text.size() && (text[start] == ' ' || text[start] == '\t' || text[start] == '\n')) {
+  while (start < text.size() &&
+         (text[start] == ' ' || text[start] == '\t' || text[start] == '\n')) {
     ++start;
   }
   text.remove_prefix(start);
@@ -314,7 +318,8 @@ double ExactRoundToDouble(Wide64 value) {
   const int drop = lead >= -1022 ? 11 : 11 + (-1022 - lead);
   if (drop > 64) return 0.0;
   uint64_t kept = drop == 64 ? 0 : value.significand >> drop;
-  const uint64_t rest = drop == 64 ? value.significand : value.significand & ((uint64_t{1} << drop) - 1);
+  const uint64_t rest =
+      drop == 64 ? value.significand : value.significand & ((uint64_t{1} << drop) - 1);
   const uint64_t half = uint64_t{1} << (drop - 1);
   if (rest > half || (rest == half && (kept & 1) != 0)) ++kept;
   return std::ldexp(static_cast<double>(kept), value.exponent + drop);
@@ -340,7 +345,8 @@ ExactDecimal ExactDecimalOf(double value) {
   std::string head = all.substr(0, 16);
   if (all.size() > 16) {
     const std::string rest = all.substr(16);
-    const bool above = rest[0] > '5' || (rest[0] == '5' && rest.find_first_not_of('0', 1) != std::string::npos);
+    const bool above =
+        rest[0] > '5' || (rest[0] == '5' && rest.find_first_not_of('0', 1) != std::string::npos);
     const bool tie = rest[0] == '5' && !above;
     if (above || (tie && (head.back() - '0') % 2 == 1)) {
       head = Increment(head);
@@ -360,7 +366,8 @@ std::string ExactFormat(double value, std::string_view picture) {
   const std::size_t start = picture.find('#');
   if (start == std::string_view::npos) return "error 5";
   const std::size_t end = picture.find_first_not_of("#,", start);
-  const std::string_view field = picture.substr(start, end == std::string_view::npos ? end : end - start);
+  const std::string_view field =
+      picture.substr(start, end == std::string_view::npos ? end : end - start);
   if (field.size() >= 25) return "error 5";
   const int positions = static_cast<int>(field.size());
   const bool grouping = field.find(',') != std::string_view::npos;
@@ -370,9 +377,11 @@ std::string ExactFormat(double value, std::string_view picture) {
   std::string whole;
   if (d.exponent >= 1) {
     std::string padded = d.digits;
-    if (static_cast<int>(padded.size()) < d.exponent) padded.resize(static_cast<std::size_t>(d.exponent), '0');
+    if (static_cast<int>(padded.size()) < d.exponent)
+      padded.resize(static_cast<std::size_t>(d.exponent), '0');
     whole = padded.substr(0, static_cast<std::size_t>(d.exponent));
-    if (static_cast<int>(padded.size()) > d.exponent && padded[static_cast<std::size_t>(d.exponent)] >= '5') {
+    if (static_cast<int>(padded.size()) > d.exponent &&
+        padded[static_cast<std::size_t>(d.exponent)] >= '5') {
       whole = Increment(whole);
     }
   } else if (d.exponent == 0 && d.digits[0] >= '5') {
@@ -386,7 +395,8 @@ std::string ExactFormat(double value, std::string_view picture) {
   }
   const std::string signed_text = (d.negative ? "-" : "") + integer;
   const int width = static_cast<int>(signed_text.size());
-  if (width <= positions) return std::string(static_cast<std::size_t>(positions - width), ' ') + signed_text;
+  if (width <= positions)
+    return std::string(static_cast<std::size_t>(positions - width), ' ') + signed_text;
   if (width <= positions + 4) return "%" + signed_text;
 
   const std::size_t m = static_cast<std::size_t>(positions - 1);
@@ -402,10 +412,12 @@ std::string ExactFormat(double value, std::string_view picture) {
   mantissa.resize(m, '0');
   const int e = digits_after - static_cast<int>(m);
   const int magnitude = std::abs(e);
-  std::string exponent_text = magnitude >= 100 ? "%" + std::to_string(magnitude % 10)
-                                                : std::string(1, static_cast<char>('0' + magnitude / 10)) +
-                                                      static_cast<char>('0' + magnitude % 10);
-  return std::string("%") + (d.negative ? '-' : ' ') + mantissa + "D" + (e < 0 ? '-' : '+') + exponent_text;
+  std::string exponent_text = magnitude >= 100
+                                  ? "%" + std::to_string(magnitude % 10)
+                                  : std::string(1, static_cast<char>('0' + magnitude / 10)) +
+                                        static_cast<char>('0' + magnitude % 10);
+  return std::string("%") + (d.negative ? '-' : ' ') + mantissa + "D" + (e < 0 ? '-' : '+') +
+         exponent_text;
 }
 
 }  // namespace testsupport
