@@ -122,10 +122,10 @@ FileOutcome WriteBlock(FileHandle handle, std::string_view bytes,
   return FileOutcome::kDone;
 }
 
-FileOutcome TruncateFile(FileHandle handle, std::size_t length) {
+FileOutcome TruncateFile(FileHandle handle) {
   int result;
   do {
-    result = ::ftruncate(handle, static_cast<off_t>(length));
+    result = ::ftruncate(handle, 0);
   } while (result < 0 && errno == EINTR);
   return result == 0 ? FileOutcome::kDone : OutcomeOf(errno);
 }

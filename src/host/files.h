@@ -49,8 +49,8 @@ FileOutcome ReadBlock(FileHandle handle, char* buffer, std::size_t capacity,
 FileOutcome WriteBlock(FileHandle handle, std::string_view bytes,
                        std::size_t* written);
 
-/// Cuts the file to its first `length` bytes; the position stays.
-FileOutcome TruncateFile(FileHandle handle, std::size_t length);
+/// Empties the file; the position stays at its start.
+FileOutcome TruncateFile(FileHandle handle);
 
 /// Closes the handle; it is gone whatever the outcome.
 FileOutcome CloseFile(FileHandle handle);

@@ -54,8 +54,7 @@ struct TextChannel {
   std::size_t fill = 0;      // input: bytes in the buffer; output: waiting
   std::size_t position = 0;  // input: the next byte to hand out
   bool at_end = false;
-  bool truncation_pending = false;  // output: old bytes past `written` to cut
-  std::size_t written = 0;          // output: bytes the file has taken so far
+  bool truncation_pending = false;
   // input: bit i set when buffer[i] is CR, LF, 0x00 or 0x1A (below fill)
   uint64_t line_bytes[kBlockSize / 64] = {};
   char buffer[kBlockSize] = {};
@@ -451,28 +450,21 @@ TextChannel& OutputChannel(ChannelNumber channel) {
   return *found;
 }
 
-// Cuts an existing file's old content past the bytes written to it. The new
-// bytes are written over the old ones from the start and the rest is cut at
-// the close (or at a failed write), which leaves the file exactly as emptying
-// it before the first write would; but ext4 forces the data of a file that
-// was emptied out to the disk at its close, and a run rewrites COUNT and a
-// header for every listing.
-FileOutcome CutOldContent(TextChannel& channel) {
-  if (!channel.truncation_pending) return FileOutcome::kDone;
-  channel.truncation_pending = false;
-  return host::TruncateFile(channel.handle, channel.written);
-}
-
-// Writes the waiting bytes. A refusal, or a file that takes fewer bytes,
-// cuts the file after what it took and closes the channel first.
+// Writes the waiting bytes, emptying the file first while that is pending.
+// A refusal, or a file that takes fewer bytes, closes the channel first.
 void WriteWaitingBytes(TextChannel& channel) {
+  if (channel.truncation_pending) {
+    const FileOutcome emptied = host::TruncateFile(channel.handle);
+    if (emptied != FileOutcome::kDone) {
+      FailChannel(channel, RefusalError(emptied, kWrite));
+    }
+    channel.truncation_pending = false;
+  }
   if (channel.fill == 0) return;
   std::size_t written = 0;
   const FileOutcome outcome = host::WriteBlock(
       channel.handle, std::string_view(channel.buffer, channel.fill), &written);
-  channel.written += written;
   if (outcome != FileOutcome::kDone) {
-    CutOldContent(channel);
     FailChannel(channel, RefusalError(outcome, kWrite));
   }
   channel.fill = 0;
@@ -556,11 +548,7 @@ void WriteLineEnd(ChannelNumber channel) { WriteText(channel, "\r\n"); }
 void CloseChannel(ChannelNumber channel) {
   TextChannel* open = OpenChannel(channel);
   if (open == nullptr) return;
-  if (open->direction == Direction::kOutput) {
-    WriteWaitingBytes(*open);
-    const FileOutcome cut = CutOldContent(*open);
-    if (cut != FileOutcome::kDone) FailChannel(*open, RefusalError(cut, kWrite));
-  }
+  if (open->direction == Direction::kOutput) WriteWaitingBytes(*open);
   const host::FileHandle handle = open->handle;
   ReleaseChannel(channel);
   const FileOutcome closed = host::CloseFile(handle);
