@@ -20,3 +20,14 @@ demo: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j 4
+
+# make fuzz   build the libFuzzer targets with clang (in FUZZ_BUILD) and run
+#             each for FUZZ_SECONDS
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+
+.PHONY: fuzz
+fuzz: deps
+	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DKVL71_FUZZ=ON $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD) --target kvl71_fuzzers
+	sh fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
