@@ -1,10 +1,11 @@
 # The two set-up commands of the README:
 #   make demo   build kvl71 and run it on a scratch copy of examples/
 #   make test   build kvl71 and run every test
+#   make deb    build kvl71 and its Debian package (in the build folder)
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: demo test deps configure build
+.PHONY: demo test deb deps configure build
 
 deps:
 	@sh scripts/install-deps
@@ -20,6 +21,9 @@ demo: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j 4
+
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 # make fuzz   build the libFuzzer targets with clang (in FUZZ_BUILD) and run
 #             each for FUZZ_SECONDS

@@ -1,8 +1,56 @@
 // kvl71: writes the header file of every listing that KVL.CFG names.
+//
+// The run takes no arguments. Two arguments of the command line are answered
+// without a run (nothing read, nothing written, the screen left as it is):
+// "--help" prints the usage text and "--version" the version, both to
+// standard output with exit status 0. Any other argument prints a one-line
+// usage message to standard error and exits with status 2.
+#include <cstdio>
+#include <string_view>
+
 #include "header/driver.h"
 #include "prims/run.h"
 
-int main() {
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: kvl71\n"
+    "Writes a header file DIRn.HED beside every listing DIR1, DIR2, ... that\n"
+    "the configuration file KVL.CFG in the current folder names: a 750-byte\n"
+    "box with the listing's description, number of files, total size in\n"
+    "kilobytes and the date. kvl71 takes no arguments and asks nothing.\n"
+    "\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n"
+    "\n"
+    "The manual: man kvl71 (docs/kvl71.1 in the sources).\n";
+
+constexpr const char* kUsage = "'; usage: kvl71 [--help | --version]\n";
+
+// Answers the `count` (at least 1) command-line arguments `args`; returns
+// the exit status.
+int AnswerArguments(int count, char** args) {
+  const std::string_view first = args[0];
+  const bool known = first == "--help" || first == "--version";
+  if (count == 1 && known) {
+    if (first == "--help") {
+      std::fputs(kHelp, stdout);
+    } else {
+      std::fputs("kvl71 " KVL71_VERSION "\n", stdout);
+    }
+    return 0;
+  }
+  const std::string_view unexpected = known ? args[1] : first;
+  std::fputs("kvl71: unexpected argument '", stderr);
+  std::fwrite(unexpected.data(), 1, unexpected.size(), stderr);
+  std::fputs(kUsage, stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) return AnswerArguments(argc - 1, argv + 1);
   StartRun();
   UpdateAllHeaders();
 }

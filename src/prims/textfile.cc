@@ -1,63 +1,528 @@
+// Text files on numbered channels, and the full names they are opened under.
+//
+// Full names: "C:" (the one drive, the host's root folder), then components
+// separated by "\" (a "/" in a given name separates too). A relative name is
+// put after the working folder, taken as it is. Given characters are
+// upper-cased; control characters, bytes from 0x7F up and " + , : ; < = > [ ]
+// | are refused; "." is dropped, ".." drops the component before it; a name
+// part grows a dot before its ninth character; a second dot, a component
+// starting ".." followed by more, ".." at the root, wildcards in the last
+// component and a full name over 129 characters are refused with 64.
+// On the host each component is looked up in its folder: the entry of exactly
+// that name, else one equal ignoring letter case; a file created new takes
+// the full name's own (upper-case) component.
+//
+// Refusals of the host become the run's errors by one table (kRefusalErrors),
+// by the step that was refused.
 #include "prims/textfile.h"
 
-// Provisional channels on std::FILE, until the real ones land.
-#include <cstdio>
-#include <map>
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "host/files.h"
 #include "prims/run.h"
+#include "prims/text_space.h"
 
 namespace {
-struct Chan {
-  std::FILE* f;
-  bool input;
-};
-std::map<int, Chan> g_chans;
 
-std::string HostPath(std::string_view name) {
-  std::string s(name);
-  if (s.size() >= 2 && s[1] == ':') s = s.substr(2);
-  for (char& c : s) {
-    if (c == '\\') c = '/';
-  }
-  return s;
+using host::FileOutcome;
+
+constexpr std::size_t kBlockSize = 512;
+constexpr ChannelNumber kLastChannel = 255;
+constexpr std::size_t kMaxFullNameLength = 129;
+constexpr char kHostDrive = 'C';
+constexpr char kCR = 0x0D;
+constexpr char kLF = 0x0A;
+constexpr char kEndMark = 0x1A;
+
+enum class Direction { kInput, kOutput };
+
+struct TextChannel {
+  ChannelNumber number = 0;
+  Direction direction = Direction::kInput;
+  host::FileHandle handle = -1;
+  std::string full_name;  // held outside the text space, like the buffer's record
+  std::size_t fill = 0;      // input: bytes in the buffer; output: waiting
+  std::size_t position = 0;  // input: the next byte to hand out
+  bool at_end = false;
+  bool truncation_pending = false;
+  // input: bit i set when buffer[i] is CR, LF, 0x00 or 0x1A (below fill)
+  uint64_t line_bytes[kBlockSize / 64] = {};
+  char buffer[kBlockSize] = {};
+};
+
+// Open channels by number; slot 0 is never used.
+std::array<std::unique_ptr<TextChannel>, kLastChannel + 1> g_channels;
+
+// ---------------------------------------------------------------------------
+// Refusals of the host and the errors they raise.
+
+// The step of file access a refusal came from (columns of kRefusalErrors).
+enum Step { kOpenInput, kOpenOutput, kCreate, kRead, kWrite, kClose, kSteps };
+
+constexpr int kOutcomes = static_cast<int>(FileOutcome::kOther) + 1;
+
+using E = ErrorCode;
+// clang-format off
+// Rows follow FileOutcome (kDone's row is never used); columns follow Step.
+// A read, write or close refused for access or any unnamed reason is 75; a
+// sharing violation or a read-only medium is 70 at every step; the device's
+// own input/output error is 57.
+constexpr ErrorCode kRefusalErrors[kOutcomes][kSteps] = {
+    // open in           open out              create                read                  write                 close
+    {E::DeviceIOError, E::DeviceIOError, E::DeviceIOError, E::DeviceIOError, E::DeviceIOError, E::DeviceIOError},  // kDone
+    {E::FileNotFound, E::TooManyFiles, E::PathNotFound, E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError},  // kNotFound
+    {E::PathNotFound, E::PathNotFound, E::PathNotFound, E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError},  // kNoFolder
+    {E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError},  // kIsFolder
+    {E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError},  // kAccessDenied
+    {E::PermissionDenied, E::PermissionDenied, E::PermissionDenied, E::PermissionDenied, E::PermissionDenied, E::PermissionDenied},  // kSharing
+    {E::PermissionDenied, E::PermissionDenied, E::PermissionDenied, E::PermissionDenied, E::PermissionDenied, E::PermissionDenied},  // kWriteProtected
+    {E::FileNotFound, E::TooManyFiles, E::TooManyFiles, E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError},  // kNoHandle
+    {E::FileNotFound, E::TooManyFiles, E::TooManyFiles, E::PathFileAccessError, E::DiskFull, E::DiskFull},  // kNoRoom
+    {E::DeviceIOError, E::DeviceIOError, E::DeviceIOError, E::DeviceIOError, E::DeviceIOError, E::DeviceIOError},  // kDeviceFailure
+    {E::FileNotFound, E::TooManyFiles, E::TooManyFiles, E::PathFileAccessError, E::PathFileAccessError, E::PathFileAccessError},  // kOther
+};
+// clang-format on
+
+ErrorCode RefusalError(FileOutcome outcome, Step step) noexcept {
+  return kRefusalErrors[static_cast<int>(outcome)][step];
 }
+
+// ---------------------------------------------------------------------------
+// Full names.
+
+constexpr std::string_view kDeviceNames[] = {
+    "KYBD", "SCRN", "CONS", "COM1", "COM2", "LPT1", "LPT2", "LPT3", "PIPE"};
+constexpr std::string_view kForbiddenCharacters = "\"+,:;<=>[]|";
+
+char UpperAscii(char c) noexcept {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool IsSeparator(char c) noexcept { return c == '\\' || c == '/'; }
+
+bool IsForbidden(char c) noexcept {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte >= 0x7F ||
+         kForbiddenCharacters.find(c) != std::string_view::npos;
+}
+
+// KYBD: and its kind, in any case.
+bool NamesDevice(std::string_view name) noexcept {
+  if (name.size() < 5 || name[4] != ':') return false;
+  std::string head(name.substr(0, 4));
+  std::transform(head.begin(), head.end(), head.begin(), UpperAscii);
+  return std::find(std::begin(kDeviceNames), std::end(kDeviceNames), head) !=
+         std::end(kDeviceNames);
+}
+
+// Builds a full name character by character under the component rules.
+class FullNameBuilder {
+ public:
+  explicit FullNameBuilder(std::string* out) : out_(*out) {}
+
+  // Starts the name at the root, or at the working folder put in as it is.
+  void Start(bool at_root) {
+    out_.assign(1, kHostDrive);
+    out_ += ':';
+    if (!at_root) {
+      std::string folder;
+      if (host::WorkingFolder(&folder) != FileOutcome::kDone) {
+        RaiseFatalError(ErrorCode::DeviceUnavailable);
+      }
+      if (!folder.starts_with('/')) out_ += '\\';
+      for (char c : folder) out_ += c == '/' ? '\\' : c;
+      if (out_.back() != '\\') out_ += '\\';
+      CheckLength();
+    }
+    StartComponent();
+  }
+
+  void Add(char c) {
+    if (IsSeparator(c)) {
+      EndComponent(true);
+      return;
+    }
+    if (IsForbidden(c)) RaiseFatalError(ErrorCode::BadFileName);
+    c = UpperAscii(c);
+    const std::string_view component = Component();
+    if (component == "..") RaiseFatalError(ErrorCode::BadFileName);
+    if (c == '.') {
+      if (component != ".") {
+        if (has_dot_) RaiseFatalError(ErrorCode::BadFileName);
+        has_dot_ = true;
+      }
+    } else if (!has_dot_) {
+      if (name_part_ == 8) {
+        Put('.');
+        has_dot_ = true;
+      } else {
+        ++name_part_;
+      }
+    }
+    Put(c);
+  }
+
+  void Finish() {
+    EndComponent(false);
+    const std::string_view last =
+        std::string_view(out_).substr(out_.rfind('\\') + 1);
+    if (last.find_first_of("*?") != std::string_view::npos) {
+      RaiseFatalError(ErrorCode::BadFileName);
+    }
+  }
+
+ private:
+  std::string_view Component() const {
+    return std::string_view(out_).substr(component_start_);
+  }
+
+  void StartComponent() {
+    component_start_ = out_.size();
+    has_dot_ = false;
+    name_part_ = 0;
+  }
+
+  // "." goes with its separator, ".." with the component before it; the
+  // separator in front of either stays and serves the next component.
+  void EndComponent(bool separator_follows) {
+    const std::string_view component = Component();
+    if (component == ".") {
+      out_.resize(component_start_);
+    } else if (component == "..") {
+      const std::size_t before = out_.rfind('\\', component_start_ - 2);
+      if (before == std::string::npos) RaiseFatalError(ErrorCode::BadFileName);
+      out_.resize(before + 1);
+    } else if (separator_follows) {
+      Put('\\');
+    }
+    if (separator_follows) StartComponent();
+  }
+
+  void Put(char c) {
+    out_ += c;
+    CheckLength();
+  }
+
+  void CheckLength() const {
+    if (out_.size() > kMaxFullNameLength) {
+      RaiseFatalError(ErrorCode::BadFileName);
+    }
+  }
+
+  std::string& out_;
+  std::size_t component_start_ = 0;
+  bool has_dot_ = false;
+  int name_part_ = 0;  // characters before the component's dot
+};
+
+void NormalizeInto(std::string_view name, std::string* full_name) {
+  if (name.empty()) RaiseFatalError(ErrorCode::BadFileNameOrNumber);
+  if (NamesDevice(name)) RaiseFatalError(ErrorCode::DeviceUnavailable);
+  if (name.size() >= 2 && name[1] == ':') {
+    if (UpperAscii(name[0]) != kHostDrive) {
+      RaiseFatalError(ErrorCode::DeviceUnavailable);
+    }
+    name.remove_prefix(2);
+  }
+  FullNameBuilder builder(full_name);
+  builder.Start(!name.empty() && IsSeparator(name[0]));
+  for (char c : name) builder.Add(c);
+  builder.Finish();
+}
+
+// The host path of a full name, each component looked up in its folder. A
+// last component that is not there stays as the full name has it. False when
+// a folder on the way is missing or is no folder.
+bool HostPathOf(std::string_view full_name, std::string* path) {
+  path->assign("/");
+  std::string_view rest = full_name.substr(3);  // after "C:\"
+  bool looking = true;  // false once a lookup was refused: the open tells why
+  while (!rest.empty()) {
+    const std::size_t end = std::min(rest.find('\\'), rest.size());
+    const std::string_view component = rest.substr(0, end);
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+    if (component.empty()) continue;
+    std::string found(component);
+    if (looking) {
+      const FileOutcome outcome = host::LookUpEntry(*path, component, &found);
+      const bool last = rest.find_first_not_of('\\') == std::string_view::npos;
+      if (outcome == FileOutcome::kNoFolder) return false;
+      if (outcome == FileOutcome::kNotFound && !last) return false;
+      if (outcome != FileOutcome::kDone) {
+        found.assign(component);
+        looking = false;
+      }
+    }
+    if (path->back() != '/') *path += '/';
+    *path += found;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Channels.
+
+TextChannel* OpenChannel(ChannelNumber channel) noexcept {
+  if (channel < 1 || channel > kLastChannel) return nullptr;
+  return g_channels[static_cast<std::size_t>(channel)].get();
+}
+
+// Frees the record and its buffer's share of the text space.
+void ReleaseChannel(ChannelNumber channel) noexcept {
+  g_channels[static_cast<std::size_t>(channel)].reset();
+  RefundTextSpace(kBlockSize);
+}
+
+// Closes and releases a channel whose file refused a step, then fails.
+[[noreturn]] void FailChannel(TextChannel& channel, ErrorCode code) {
+  host::CloseFile(channel.handle);
+  ReleaseChannel(channel.number);
+  RaiseFatalError(code);
+}
+
+// An open that fails after its buffer was set up gives the buffer back.
+[[noreturn]] void FailOpen(ErrorCode code) {
+  RefundTextSpace(kBlockSize);
+  RaiseFatalError(code);
+}
+
+bool HeldOpen(std::string_view full_name) noexcept {
+  return std::any_of(g_channels.begin(), g_channels.end(), [&](const auto& c) {
+    return c && c->full_name == full_name;
+  });
+}
+
+void OpenChannelFor(Direction direction, ChannelNumber channel,
+                    std::string_view name) {
+  std::string full_name;
+  NormalizeInto(name, &full_name);
+  if (channel < 1 || channel > kLastChannel) {
+    RaiseFatalError(ErrorCode::BadFileNameOrNumber);
+  }
+  if (OpenChannel(channel) != nullptr) {
+    RaiseFatalError(ErrorCode::FileAlreadyOpen);
+  }
+  ChargeTextSpace(kBlockSize, ErrorCode::OutOfMemory);
+  if (direction == Direction::kOutput && HeldOpen(full_name)) {
+    FailOpen(ErrorCode::FileAlreadyOpen);
+  }
+  std::string path;
+  if (!HostPathOf(full_name, &path)) FailOpen(ErrorCode::PathNotFound);
+
+  host::FileHandle handle = -1;
+  if (direction == Direction::kInput) {
+    const FileOutcome opened = host::OpenFileForReading(path, &handle);
+    if (opened != FileOutcome::kDone) FailOpen(RefusalError(opened, kOpenInput));
+  } else {
+    FileOutcome opened = host::OpenFileForWriting(path, &handle);
+    if (opened == FileOutcome::kNotFound) {
+      const FileOutcome created = host::CreateFile(path);
+      if (created != FileOutcome::kDone) FailOpen(RefusalError(created, kCreate));
+      opened = host::OpenFileForWriting(path, &handle);
+    }
+    if (opened != FileOutcome::kDone) FailOpen(RefusalError(opened, kOpenOutput));
+  }
+
+  auto record = std::make_unique<TextChannel>();
+  record->number = channel;
+  record->direction = direction;
+  record->handle = handle;
+  record->full_name = std::move(full_name);
+  record->truncation_pending = direction == Direction::kOutput;
+  g_channels[static_cast<std::size_t>(channel)] = std::move(record);
+}
+
+// ---------------------------------------------------------------------------
+// Input.
+
+// Marks the bytes of a freshly read block that a line treats specially: CR,
+// LF, 0x00 and 0x1A. The whole block is scanned at once, so finding the end
+// of each line is a look at a few bits.
+void MarkLineBytes(TextChannel& channel) noexcept {
+  uint64_t* bits = channel.line_bytes;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8(kCR);
+  const __m128i lf = _mm_set1_epi8(kLF);
+  const __m128i nul = _mm_setzero_si128();
+  const __m128i mark = _mm_set1_epi8(kEndMark);
+  for (std::size_t word = 0; word < kBlockSize / 64; ++word) {
+    uint64_t found = 0;
+    for (std::size_t part = 0; part < 4; ++part) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+          channel.buffer + word * 64 + part * 16));
+      const __m128i hits = _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
+          _mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, mark)));
+      found |= static_cast<uint64_t>(
+                   static_cast<unsigned>(_mm_movemask_epi8(hits)))
+               << (part * 16);
+    }
+    bits[word] = found;
+  }
+#else
+  for (std::size_t word = 0; word < kBlockSize / 64; ++word) {
+    uint64_t found = 0;
+    for (std::size_t i = 0; i < 64; ++i) {
+      const char c = channel.buffer[word * 64 + i];
+      if (c == kCR || c == kLF || c == 0 || c == kEndMark) {
+        found |= uint64_t{1} << i;
+      }
+    }
+    bits[word] = found;
+  }
+#endif
+  // Bytes past the fill are left from an earlier block: never a line's end.
+  const std::size_t last = channel.fill / 64;
+  if (last < kBlockSize / 64) {
+    bits[last] &= (uint64_t{1} << (channel.fill % 64)) - 1;
+    std::fill(bits + last + 1, bits + kBlockSize / 64, uint64_t{0});
+  }
+}
+
+// The index of the first marked byte at or after `from`; the fill when none.
+std::size_t NextLineByte(const TextChannel& channel, std::size_t from) noexcept {
+  std::size_t word = from / 64;
+  uint64_t bits = channel.line_bytes[word] & (~uint64_t{0} << (from % 64));
+  while (bits == 0) {
+    if (++word == kBlockSize / 64) return channel.fill;
+    bits = channel.line_bytes[word];
+  }
+  return word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+}
+
+// Reads the next block into a used-up buffer; false at the end of the data.
+bool ReadNextBlock(TextChannel& channel) {
+  std::size_t got = 0;
+  const FileOutcome outcome =
+      host::ReadBlock(channel.handle, channel.buffer, kBlockSize, &got);
+  if (outcome != FileOutcome::kDone) {
+    RaiseFatalError(RefusalError(outcome, kRead));
+  }
+  channel.position = 0;
+  channel.fill = got;
+  channel.at_end = got == 0;
+  MarkLineBytes(channel);
+  return got != 0;
+}
+
+// Makes sure an unused byte is in the buffer, reading the next block when the
+// buffer is used up. False when none is left.
+inline bool FillBuffer(TextChannel& channel) {
+  if (channel.at_end) return false;
+  return channel.position < channel.fill || ReadNextBlock(channel);
+}
+
+// The next byte, left in place; false when there is none. A 0x1A is never
+// handed out: it ends the data for good.
+bool PeekByte(TextChannel& channel, char* byte) {
+  if (!FillBuffer(channel)) return false;
+  *byte = channel.buffer[channel.position];
+  if (*byte == kEndMark) channel.at_end = true;
+  return *byte != kEndMark;
+}
+
+TextChannel& InputChannel(ChannelNumber channel, ErrorCode when_output) {
+  TextChannel* found = OpenChannel(channel);
+  if (found == nullptr) RaiseFatalError(ErrorCode::BadFileNameOrNumber);
+  if (found->direction != Direction::kInput) RaiseFatalError(when_output);
+  return *found;
+}
+
+// ---------------------------------------------------------------------------
+// Output.
+
+TextChannel& OutputChannel(ChannelNumber channel) {
+  TextChannel* found = OpenChannel(channel);
+  if (found == nullptr) RaiseFatalError(ErrorCode::BadFileNameOrNumber);
+  if (found->direction != Direction::kOutput) {
+    RaiseFatalError(ErrorCode::BadFileMode);
+  }
+  return *found;
+}
+
+// Writes the waiting bytes, emptying the file first while that is pending.
+// A refusal, or a file that takes fewer bytes, closes the channel first.
+void WriteWaitingBytes(TextChannel& channel) {
+  if (channel.truncation_pending) {
+    const FileOutcome emptied = host::TruncateFile(channel.handle);
+    if (emptied != FileOutcome::kDone) {
+      FailChannel(channel, RefusalError(emptied, kWrite));
+    }
+    channel.truncation_pending = false;
+  }
+  if (channel.fill == 0) return;
+  std::size_t written = 0;
+  const FileOutcome outcome = host::WriteBlock(
+      channel.handle, std::string_view(channel.buffer, channel.fill), &written);
+  if (outcome != FileOutcome::kDone) {
+    FailChannel(channel, RefusalError(outcome, kWrite));
+  }
+  channel.fill = 0;
+}
+
 }  // namespace
 
-Text NormalizeFileName(std::string_view name) { return Text(name); }
-
 void OpenForInput(ChannelNumber channel, std::string_view name) {
-  std::FILE* f = std::fopen(HostPath(name).c_str(), "rb");
-  if (f == nullptr) RaiseFatalError(ErrorCode::FileNotFound);
-  g_chans[channel] = Chan{f, true};
+  OpenChannelFor(Direction::kInput, channel, name);
 }
 
 void OpenForOutput(ChannelNumber channel, std::string_view name) {
-  std::FILE* f = std::fopen(HostPath(name).c_str(), "wb");
-  if (f == nullptr) RaiseFatalError(ErrorCode::PathNotFound);
-  g_chans[channel] = Chan{f, false};
+  OpenChannelFor(Direction::kOutput, channel, name);
 }
 
 bool AtEndOfFile(ChannelNumber channel) {
-  std::FILE* f = g_chans.at(channel).f;
-  const int c = std::fgetc(f);
-  if (c == EOF || c == 0x1A) return true;
-  std::ungetc(c, f);
-  return false;
+  char byte;
+  return !PeekByte(InputChannel(channel, ErrorCode::BadFileMode), &byte);
 }
 
 void ReadLineInto(ChannelNumber channel, Text& line) {
-  std::FILE* f = g_chans.at(channel).f;
+  TextChannel& in = InputChannel(channel, ErrorCode::InputPastEndOfFile);
   line.Clear();
-  for (;;) {
-    const int c = std::fgetc(f);
-    if (c == EOF || c == 0x1A) return;
-    if (c == '\r') {
-      const int d = std::fgetc(f);
-      if (d != '\n' && d != EOF) std::ungetc(d, f);
-      return;
+  char byte;
+  if (!PeekByte(in, &byte)) RaiseFatalError(ErrorCode::InputPastEndOfFile);
+  bool after_lf = false;  // the last byte taken was an LF of the line
+  while (FillBuffer(in)) {
+    const std::size_t start = in.position;
+    const std::size_t stop = NextLineByte(in, start);
+    if (stop != start) {
+      line.Append(std::string_view(in.buffer + start, stop - start));
+      after_lf = false;
     }
-    line.Append(static_cast<char>(c));
+    in.position = stop;
+    if (stop == in.fill) continue;
+    switch (in.buffer[stop]) {
+      case kEndMark:
+        in.at_end = true;
+        return;
+      case 0:
+        ++in.position;
+        after_lf = false;
+        break;
+      case kLF:
+        ++in.position;
+        line.Append(kLF);
+        after_lf = true;
+        break;
+      default:  // CR
+        ++in.position;
+        if (after_lf) {
+          line.Append(kCR);
+          after_lf = false;
+          break;
+        }
+        if (PeekByte(in, &byte) && byte == kLF) ++in.position;
+        return;
+    }
   }
 }
 
@@ -68,18 +533,38 @@ Text ReadLine(ChannelNumber channel) {
 }
 
 void WriteText(ChannelNumber channel, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), g_chans.at(channel).f);
+  TextChannel& out = OutputChannel(channel);
+  while (!text.empty()) {
+    if (out.fill == kBlockSize) WriteWaitingBytes(out);
+    const std::size_t n = std::min(text.size(), kBlockSize - out.fill);
+    std::memcpy(out.buffer + out.fill, text.data(), n);
+    out.fill += n;
+    text.remove_prefix(n);
+  }
 }
 
 void WriteLineEnd(ChannelNumber channel) { WriteText(channel, "\r\n"); }
 
 void CloseChannel(ChannelNumber channel) {
-  auto it = g_chans.find(channel);
-  if (it == g_chans.end()) return;
-  std::fclose(it->second.f);
-  g_chans.erase(it);
+  TextChannel* open = OpenChannel(channel);
+  if (open == nullptr) return;
+  if (open->direction == Direction::kOutput) WriteWaitingBytes(*open);
+  const host::FileHandle handle = open->handle;
+  ReleaseChannel(channel);
+  const FileOutcome closed = host::CloseFile(handle);
+  if (closed != FileOutcome::kDone) {
+    RaiseFatalError(RefusalError(closed, kClose));
+  }
 }
 
 void CloseAllChannels() {
-  while (!g_chans.empty()) CloseChannel(g_chans.begin()->first);
+  for (ChannelNumber channel = 1; channel <= kLastChannel; ++channel) {
+    CloseChannel(channel);
+  }
+}
+
+Text NormalizeFileName(std::string_view name) {
+  std::string full_name;
+  NormalizeInto(name, &full_name);
+  return Text(full_name);
 }

@@ -156,7 +156,9 @@ TEST(HeaderJob, FirstConfigurationLineDecidesTheListingCount) {
     for (int n = 1; n <= 241; ++n) headers += FileExists(dir / ("DIR" + std::to_string(n) + ".HED"));
     EXPECT_EQ(headers, c.listings);
     EXPECT_EQ(FileExists(dir / "COUNT"), c.listings > 0);
-    if (c.status == 0 && c.listings == 0) EXPECT_EQ(result.out, "");
+    if (c.status == 0 && c.listings == 0) {
+      EXPECT_EQ(result.out, "");
+    }
   }
 }
 
@@ -344,7 +346,7 @@ TEST(HeaderJob, ListingFolderForms) {
       {"", "", "", "DIR1"},
       {"LISTS\\", "LISTS", "", "LISTS/DIR1"},
       {"lists\\", "LISTS", "", "LISTS/DIR1"},
-      {"LISTS", "", "", "LISTSDIR1"},
+      {"LST", "", "", "LSTDIR1"},
       {"..\\LISTS\\", "LISTS", "RUN", "LISTS/DIR1"},
       {"DOWNLOADS\\", "DOWNLOAD.S", "", "DOWNLOAD.S/DIR1"},
   };
@@ -365,6 +367,18 @@ TEST(HeaderJob, ListingFolderForms) {
     EXPECT_EQ(ReadFile(dir / (c.listing + ".HED")).size(), 750u);
     EXPECT_EQ(ReadFile(run_in + "/COUNT"), "     2\r\n    126\r\n");
   }
+}
+
+TEST(HeaderJob, FolderWithoutBackslashJoinsTheNameUnderTheNameRules) {
+  // "LISTS" + "DIR1" is LISTSDIR1: nine characters, so it opens as
+  // LISTSDIR.1, and its header name LISTSDIR1.HED holds a second dot.
+  TempDir dir;
+  WriteFile(dir / "KVL.CFG", SampleConfig({"One"}, "LISTS"));
+  WriteFile(dir / "LISTSDIR.1", CrLfLines(kSampleListing));
+  const RunResult result = RunIn(dir);
+  EXPECT_EQ(result.exit_status, 64);
+  EXPECT_EQ(result.out.rfind(Report("Bad file name"), 0), 0u) << result.out;
+  EXPECT_EQ(ReadFile(dir / "COUNT"), "     2\r\n    126\r\n");
 }
 
 }  // namespace

@@ -1,0 +1,173 @@
+#include "host/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+// The class of each refusal the host reports; what is not listed is kOther.
+struct ErrnoOutcome {
+  int error;
+  FileOutcome outcome;
+};
+
+constexpr ErrnoOutcome kErrnoOutcomes[] = {
+    {ENOENT, FileOutcome::kNotFound},
+    {ENOTDIR, FileOutcome::kNoFolder},
+    {EISDIR, FileOutcome::kIsFolder},
+    {EACCES, FileOutcome::kAccessDenied},
+    {EPERM, FileOutcome::kAccessDenied},
+    {EBUSY, FileOutcome::kSharing},
+    {ETXTBSY, FileOutcome::kSharing},
+    {EAGAIN, FileOutcome::kSharing},
+    {EROFS, FileOutcome::kWriteProtected},
+    {EMFILE, FileOutcome::kNoHandle},
+    {ENFILE, FileOutcome::kNoHandle},
+    {ENOSPC, FileOutcome::kNoRoom},
+    {EDQUOT, FileOutcome::kNoRoom},
+    {EFBIG, FileOutcome::kNoRoom},
+    {EIO, FileOutcome::kDeviceFailure},
+};
+
+FileOutcome OutcomeOf(int error) noexcept {
+  for (const ErrnoOutcome& entry : kErrnoOutcomes) {
+    if (entry.error == error) return entry.outcome;
+  }
+  return FileOutcome::kOther;
+}
+
+FileOutcome Open(const std::string& path, int flags, FileHandle* handle) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return OutcomeOf(errno);
+  *handle = fd;
+  return FileOutcome::kDone;
+}
+
+char LowerAscii(char c) noexcept {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) noexcept {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+std::string JoinPath(const std::string& folder, std::string_view name) {
+  std::string path = folder;
+  if (path.empty() || path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+}  // namespace
+
+FileOutcome OpenFileForReading(const std::string& path, FileHandle* handle) {
+  const FileOutcome outcome = Open(path, O_RDONLY, handle);
+  if (outcome != FileOutcome::kDone) return outcome;
+  struct stat st;
+  if (::fstat(*handle, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(*handle);
+    return FileOutcome::kIsFolder;
+  }
+  return FileOutcome::kDone;
+}
+
+FileOutcome OpenFileForWriting(const std::string& path, FileHandle* handle) {
+  return Open(path, O_WRONLY, handle);
+}
+
+FileOutcome CreateFile(const std::string& path) {
+  FileHandle handle;
+  const FileOutcome outcome = Open(path, O_WRONLY | O_CREAT, &handle);
+  if (outcome != FileOutcome::kDone) return outcome;
+  return CloseFile(handle);
+}
+
+FileOutcome ReadBlock(FileHandle handle, char* buffer, std::size_t capacity,
+                      std::size_t* got) {
+  ssize_t n;
+  do {
+    n = ::read(handle, buffer, capacity);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) return OutcomeOf(errno);
+  *got = static_cast<std::size_t>(n);
+  return FileOutcome::kDone;
+}
+
+FileOutcome WriteBlock(FileHandle handle, std::string_view bytes,
+                       std::size_t* written) {
+  *written = 0;
+  while (*written < bytes.size()) {
+    const ssize_t n = ::write(handle, bytes.data() + *written,
+                              bytes.size() - *written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return OutcomeOf(errno);
+    if (n == 0) return FileOutcome::kNoRoom;
+    *written += static_cast<std::size_t>(n);
+  }
+  return FileOutcome::kDone;
+}
+
+FileOutcome TruncateFile(FileHandle handle) {
+  int result;
+  do {
+    result = ::ftruncate(handle, 0);
+  } while (result < 0 && errno == EINTR);
+  return result == 0 ? FileOutcome::kDone : OutcomeOf(errno);
+}
+
+FileOutcome CloseFile(FileHandle handle) {
+  // On Linux the handle is released even when close reports EINTR.
+  if (::close(handle) == 0 || errno == EINTR) return FileOutcome::kDone;
+  return OutcomeOf(errno);
+}
+
+FileOutcome LookUpEntry(const std::string& folder, std::string_view name,
+                        std::string* found) {
+  struct stat st;
+  if (::lstat(JoinPath(folder, name).c_str(), &st) == 0) {
+    found->assign(name);
+    return FileOutcome::kDone;
+  }
+  if (errno != ENOENT) return OutcomeOf(errno);
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) {
+    // A folder that exists but cannot be listed has no other match to offer.
+    if (errno == EACCES) return FileOutcome::kNotFound;
+    return errno == ENOENT ? FileOutcome::kNoFolder : OutcomeOf(errno);
+  }
+  bool matched = false;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view candidate(entry->d_name);
+    if (EqualIgnoringCase(candidate, name) &&
+        (!matched || candidate < std::string_view(*found))) {
+      found->assign(candidate);
+      matched = true;
+    }
+  }
+  ::closedir(dir);
+  return matched ? FileOutcome::kDone : FileOutcome::kNotFound;
+}
+
+FileOutcome WorkingFolder(std::string* path) {
+  char buffer[PATH_MAX];
+  if (::getcwd(buffer, sizeof buffer) == nullptr) return OutcomeOf(errno);
+  path->assign(buffer);
+  return FileOutcome::kDone;
+}
+
+}  // namespace host

@@ -1,0 +1,69 @@
+// File services of the host: open, create, read and write blocks, empty,
+// close, find a folder entry ignoring letter case, and the working folder.
+//
+// Every refusal comes back as a `FileOutcome`, a small host-neutral class of
+// what went wrong; nothing here decides which error of the run it becomes.
+// Paths are host paths ("/" separated); handles are the host's own.
+#ifndef KVL71_HOST_FILES_H_
+#define KVL71_HOST_FILES_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace host {
+
+using FileHandle = int;
+
+/// What a file service did: done, or the class of its refusal.
+enum class FileOutcome {
+  kDone,
+  kNotFound,        // no such entry (the folder exists)
+  kNoFolder,        // a folder on the way is missing or is not a folder
+  kIsFolder,        // the entry is a folder where a file is expected
+  kAccessDenied,    // permissions forbid it
+  kSharing,         // in use elsewhere, locked or busy
+  kWriteProtected,  // the file system is read-only
+  kNoHandle,        // no free handle in the process or the system
+  kNoRoom,          // the medium, the quota or the file-size limit is full
+  kDeviceFailure,   // the device reported an input/output error
+  kOther,           // any other refusal
+};
+
+/// Opens an existing file for reading only. A folder is refused (kIsFolder).
+FileOutcome OpenFileForReading(const std::string& path, FileHandle* handle);
+
+/// Opens an existing file for writing only, keeping its content.
+FileOutcome OpenFileForWriting(const std::string& path, FileHandle* handle);
+
+/// Creates the file empty when it is missing (read and write for everyone,
+/// less the process's mask), and closes it again.
+FileOutcome CreateFile(const std::string& path);
+
+/// Reads up to `capacity` bytes with one read; `*got` is 0 at the end.
+FileOutcome ReadBlock(FileHandle handle, char* buffer, std::size_t capacity,
+                      std::size_t* got);
+
+/// Writes the bytes; `*written` is how many the file took. Anything short of
+/// all of them is a refusal (kNoRoom when the file took no more).
+FileOutcome WriteBlock(FileHandle handle, std::string_view bytes,
+                       std::size_t* written);
+
+/// Empties the file; the position stays at its start.
+FileOutcome TruncateFile(FileHandle handle);
+
+/// Closes the handle; it is gone whatever the outcome.
+FileOutcome CloseFile(FileHandle handle);
+
+/// Finds the entry `name` in `folder`: the entry of exactly that name, else
+/// the first, in byte order, of the entries equal to it ignoring ASCII letter
+/// case. `*found` is the entry's real name.
+FileOutcome LookUpEntry(const std::string& folder, std::string_view name,
+                        std::string* found);
+
+/// The working folder of the process, as a host path.
+FileOutcome WorkingFolder(std::string* path);
+
+}  // namespace host
+
+#endif  // KVL71_HOST_FILES_H_

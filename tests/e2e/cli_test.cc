@@ -1,0 +1,97 @@
+// kvl71's command line: --help and --version are answered without a run,
+// any other argument is refused; neither reads, writes or clears anything.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/child.h"
+#include "support/collection.h"
+#include "support/terminal_session.h"
+
+namespace {
+
+using namespace testsupport;
+
+// Every file under `root` with its content.
+std::map<std::string, std::string> Snapshot(const std::string& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    files[entry.path().string()] = entry.is_regular_file() ? ReadFile(entry.path()) : "<dir>";
+  }
+  return files;
+}
+
+// A collection of one listing that a run would write a header and COUNT for.
+void WriteCollection(const TempDir& dir) {
+  WriteFile(dir / "KVL.CFG", SampleConfig({"Communications programs"}, ""));
+  WriteFile(dir / "DIR1", CrLfLines({EntryLine("ARCHIVE1.ZIP", 1234)}));
+}
+
+RunResult RunWith(const TempDir& dir, const std::vector<std::string>& args) {
+  RunOptions options;
+  options.cwd = dir.path();
+  options.args = args;
+  return RunKvl71(options);
+}
+
+TEST(CommandLine, HelpAndVersionAnswerOnStandardOutputAndTouchNothing) {
+  TempDir dir;
+  WriteCollection(dir);
+  const auto before = Snapshot(dir.path());
+
+  const RunResult version = RunWith(dir, {"--version"});
+  EXPECT_EQ(version.exit_status, 0);
+  EXPECT_EQ(version.out, std::string("kvl71 ") + KVL71_VERSION + "\n");
+  EXPECT_EQ(version.err, "");
+
+  const RunResult help = RunWith(dir, {"--help"});
+  EXPECT_EQ(help.exit_status, 0);
+  EXPECT_EQ(help.err, "");
+  for (const char* says : {"Usage: kvl71", "KVL.CFG", "current folder", "man kvl71"}) {
+    EXPECT_NE(help.out.find(says), std::string::npos) << says;
+  }
+  EXPECT_EQ(Snapshot(dir.path()), before);
+
+  // The same folder without arguments is a run: the header and COUNT appear.
+  ASSERT_EQ(RunWith(dir, {}).exit_status, 0);
+  EXPECT_TRUE(FileExists(dir / "DIR1.HED"));
+  EXPECT_TRUE(FileExists(dir / "COUNT"));
+}
+
+TEST(CommandLine, AnyOtherArgumentIsAUsageErrorWithStatusTwo) {
+  TempDir dir;
+  WriteCollection(dir);
+  const auto before = Snapshot(dir.path());
+  const std::vector<std::vector<std::string>> cases = {
+      {"x"},      {"-h"},     {"--HELP"},           {"--version=2"},       {""},
+      {"--"},     {"KVL.CFG"}, {"--help", "x"},     {"--version", "--help"}, {"x", "--help"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
+    const RunResult result = RunWith(dir, args);
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_EQ(result.out, "");
+    ASSERT_FALSE(result.err.empty());
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line: " << result.err;
+    EXPECT_NE(result.err.find("usage: kvl71 [--help | --version]"), std::string::npos);
+  }
+  // It names the argument that is not understood.
+  EXPECT_NE(RunWith(dir, {"--help", "extra"}).err.find("'extra'"), std::string::npos);
+  EXPECT_EQ(Snapshot(dir.path()), before);
+}
+
+TEST(CommandLine, AnswersLeaveTheTerminalAsItWas) {
+  TempDir dir;
+  WriteCollection(dir);
+  const PaneCapture pane = RunInTerminal("cd " + dir.path() + " && echo BEFORE && " +
+                                         Kvl71Binary() + " --version; " + Kvl71Binary() +
+                                         " --bad; echo status $?");
+  EXPECT_EQ(pane.text.rfind("BEFORE\nkvl71 ", 0), 0u) << pane.text;
+  EXPECT_NE(pane.text.find("status 2"), std::string::npos) << pane.text;
+  EXPECT_FALSE(FileExists(dir / "COUNT"));
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// Host file services: finding entries ignoring case, and the classes of
+// refusal the host reports.
+#include "host/files.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "prims/run.h"
+#include "support/child.h"
+#include "support/forked.h"
+
+namespace {
+
+using host::FileHandle;
+using host::FileOutcome;
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+TEST(HostFiles, LookUpPrefersTheExactNameThenTheFirstInByteOrder) {
+  TempDir dir;
+  WriteFile(dir / "beta", "");
+  WriteFile(dir / "BETA", "");
+  WriteFile(dir / "gAMMA", "");
+  WriteFile(dir / "Gamma", "");
+  WriteFile(dir / "GaMMA", "");
+  testsupport::MakeDir(dir / "Sub");
+  struct Case {
+    std::string name;
+    FileOutcome outcome;
+    std::string found;
+  };
+  const Case cases[] = {
+      {"beta", FileOutcome::kDone, "beta"},
+      {"BETA", FileOutcome::kDone, "BETA"},
+      {"Beta", FileOutcome::kDone, "BETA"},
+      {"GAMMA", FileOutcome::kDone, "GaMMA"},
+      {"SUB", FileOutcome::kDone, "Sub"},
+      {"DELTA", FileOutcome::kNotFound, ""},
+      {"BET", FileOutcome::kNotFound, ""},
+  };
+  for (const Case& c : cases) {
+    std::string found;
+    EXPECT_EQ(host::LookUpEntry(dir.path(), c.name, &found), c.outcome) << c.name;
+    if (c.outcome == FileOutcome::kDone) {
+      EXPECT_EQ(found, c.found) << c.name;
+    }
+  }
+  std::string found;
+  EXPECT_EQ(host::LookUpEntry(dir / "beta", "X", &found), FileOutcome::kNoFolder);
+  EXPECT_EQ(host::LookUpEntry(dir / "none", "X", &found), FileOutcome::kNoFolder);
+}
+
+TEST(HostFiles, OpensAndCreatesKeepContent) {
+  TempDir dir;
+  WriteFile(dir / "kept", "content");
+  EXPECT_EQ(host::CreateFile(dir / "kept"), FileOutcome::kDone);
+  FileHandle handle = -1;
+  ASSERT_EQ(host::OpenFileForWriting(dir / "kept", &handle), FileOutcome::kDone);
+  EXPECT_EQ(host::CloseFile(handle), FileOutcome::kDone);
+  EXPECT_EQ(ReadFile(dir / "kept"), "content");
+
+  EXPECT_EQ(host::OpenFileForReading(dir / "none", &handle), FileOutcome::kNotFound);
+  EXPECT_EQ(host::OpenFileForWriting(dir / "none", &handle), FileOutcome::kNotFound);
+  EXPECT_EQ(host::OpenFileForReading(dir / "kept/x", &handle), FileOutcome::kNoFolder);
+  EXPECT_EQ(host::OpenFileForReading(dir.path(), &handle), FileOutcome::kIsFolder);
+  EXPECT_EQ(host::OpenFileForWriting(dir.path(), &handle), FileOutcome::kIsFolder);
+  EXPECT_EQ(host::CreateFile(dir / "none/x"), FileOutcome::kNotFound);
+}
+
+TEST(HostFiles, ReadBlockReadsOnceAndWriteBlockReportsWhatTheFileTook) {
+  TempDir dir;
+  WriteFile(dir / "in", std::string(700, 'r'));
+  FileHandle handle = -1;
+  ASSERT_EQ(host::OpenFileForReading(dir / "in", &handle), FileOutcome::kDone);
+  char buffer[512];
+  std::size_t got = 0;
+  EXPECT_EQ(host::ReadBlock(handle, buffer, sizeof buffer, &got), FileOutcome::kDone);
+  EXPECT_EQ(got, 512u);
+  EXPECT_EQ(host::ReadBlock(handle, buffer, sizeof buffer, &got), FileOutcome::kDone);
+  EXPECT_EQ(got, 188u);
+  EXPECT_EQ(host::ReadBlock(handle, buffer, sizeof buffer, &got), FileOutcome::kDone);
+  EXPECT_EQ(got, 0u);
+  host::CloseFile(handle);
+
+  // Under a file-size limit of 300 bytes a 512-byte block goes in part.
+  const std::string out = dir / "out";
+  const int status = testsupport::EndStatusInChild(
+      [] { return testsupport::LimitFileSize(300); },
+      [&] {
+        FileHandle h = -1;
+        if (host::CreateFile(out) != FileOutcome::kDone) return;
+        if (host::OpenFileForWriting(out, &h) != FileOutcome::kDone) return;
+        std::size_t written = 0;
+        if (host::WriteBlock(h, std::string(512, 'w'), &written) ==
+                FileOutcome::kNoRoom &&
+            written == 300) {
+          throw RunEnded{42};
+        }
+      });
+  EXPECT_EQ(status, 42);
+  EXPECT_EQ(ReadFile(out), std::string(300, 'w'));
+}
+
+}  // namespace

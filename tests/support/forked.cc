@@ -1,0 +1,68 @@
+#include "support/forked.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "support/in_process.h"
+
+namespace testsupport {
+
+namespace {
+// Exit statuses of the child that are no error number.
+constexpr int kBodyReturned = 250;
+constexpr int kPrepareFailed = 251;
+}  // namespace
+
+int EndStatusInChild(const std::function<bool()>& prepare,
+                     const std::function<void()>& body) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid < 0) return kChildBroke;
+  if (pid == 0) {
+    if (!prepare()) ::_exit(kPrepareFailed);
+    const int status = EndStatusOf(body);
+    ::_exit(status < 0 ? kBodyReturned : status);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status)) return kChildBroke;
+  switch (WEXITSTATUS(status)) {
+    case kBodyReturned:
+      return -1;
+    case kPrepareFailed:
+      return kChildBroke;
+    default:
+      return WEXITSTATUS(status);
+  }
+}
+
+bool LimitFileSize(long bytes) {
+  ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limit;
+  limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(bytes);
+  return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+bool UseUpHandles() {
+  const int lowest_free = ::open("/dev/null", O_RDONLY);
+  if (lowest_free < 0) return false;
+  ::close(lowest_free);
+  struct rlimit limit;
+  limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(lowest_free);
+  return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
+bool BecomeNobody() {
+  return ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 &&
+         ::setuid(65534) == 0;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,32 @@
+// Test support: run code that may end the run in a forked child, after
+// preparing the child the way a real fault needs (a file-size limit, fewer
+// handles, an unprivileged user), and get the status the run ended with.
+#ifndef KVL71_TESTS_SUPPORT_FORKED_H_
+#define KVL71_TESTS_SUPPORT_FORKED_H_
+
+#include <functional>
+
+namespace testsupport {
+
+/// Status of a child whose `prepare` failed or that was killed.
+inline constexpr int kChildBroke = -2;
+
+/// Like EndStatusOf, but in a forked child after `prepare`: the error number
+/// the run ended with, 0 for EndRun, -1 when `body` returned, or kChildBroke.
+int EndStatusInChild(const std::function<bool()>& prepare,
+                     const std::function<void()>& body);
+
+/// In a child: files grow to at most `bytes`; SIGXFSZ is ignored, so a
+/// write past the limit is refused (EFBIG) or short instead of killing.
+bool LimitFileSize(long bytes);
+
+/// In a child: opening one more handle fails with EMFILE.
+bool UseUpHandles();
+
+/// In a child: become the unprivileged user and group 65534 (nobody), with
+/// no supplementary groups.
+bool BecomeNobody();
+
+}  // namespace testsupport
+
+#endif  // KVL71_TESTS_SUPPORT_FORKED_H_
