@@ -1,6 +1,7 @@
 #include "fuzz_support.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,9 +26,12 @@ void RemoveScratch() {
 }  // namespace
 
 void EnterScratchFolder() {
-  char pattern[] = "/tmp/kvfzXXXXXX";
-  if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-  g_scratch = pattern;
+  // An upper-case name of at most eight characters, so that full file names
+  // made from the working folder keep the name rules throughout.
+  g_scratch = "/tmp/KF" + std::to_string(::getpid() % 1000000);
+  std::error_code ignored;
+  std::filesystem::remove_all(g_scratch, ignored);
+  if (::mkdir(g_scratch.c_str(), 0700) != 0) throw std::runtime_error("mkdir failed");
   std::atexit(RemoveScratch);
   if (::chdir(g_scratch.c_str()) != 0) throw std::runtime_error("chdir failed");
   const int null = ::open("/dev/null", O_WRONLY);
