@@ -23,3 +23,12 @@ add_executable(kvl71_e2e_tests ${KVL71_E2E_TESTS})
 target_link_libraries(kvl71_e2e_tests PRIVATE kvl71testsupport GTest::gtest_main)
 add_dependencies(kvl71_e2e_tests kvl71)
 gtest_discover_tests(kvl71_e2e_tests DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 300)
+
+# A small run of the console alone, for the terminal tests: clears the
+# console, writes progress lines for the names it is given, and may end with
+# a fatal error.
+add_executable(console_probe tests/tools/console_probe.cc)
+target_link_libraries(console_probe PRIVATE kvl71core)
+add_dependencies(kvl71_e2e_tests console_probe)
+target_compile_definitions(kvl71_e2e_tests PRIVATE
+  KVL71_CONSOLE_PROBE="$<TARGET_FILE:console_probe>")

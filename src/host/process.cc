@@ -1,6 +1,7 @@
 #include "host/process.h"
 
 #include <cerrno>
+#include <csignal>
 #include <unistd.h>
 
 namespace host {
@@ -13,6 +14,8 @@ void WriteStandardOutput(std::string_view bytes) noexcept {
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
 }
+
+void TreatFileSizeLimitAsDiskFull() noexcept { std::signal(SIGXFSZ, SIG_IGN); }
 
 void ExitProcess(int status) noexcept { ::_exit(status); }
 

@@ -11,6 +11,10 @@ namespace host {
 /// a standard output that refuses them is passed over.
 void WriteStandardOutput(std::string_view bytes) noexcept;
 
+/// Makes a write beyond the process's file-size limit fail like a full disk
+/// instead of killing the process (SIGXFSZ ignored).
+void TreatFileSizeLimitAsDiskFull() noexcept;
+
 /// Ends the process with `status`.
 [[noreturn]] void ExitProcess(int status) noexcept;
 

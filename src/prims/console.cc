@@ -1,11 +1,127 @@
+// The console's two sinks and its cursor.
+//
+// On the display the console keeps the cursor itself (row, column, and the
+// row-full state in which the column stands one past W) and positions it
+// explicitly before every row change, so the terminal's own line wrapping
+// never decides where text goes. The text window is rows 1 .. H-1, made the
+// terminal's scrolling region by the clear; row H is never written, and a
+// move down from row H-1 scrolls the window alone. A display that cannot
+// address its cursor is written as a byte stream, like a redirected output.
 #include "prims/console.h"
 
-#include "host/process.h"
+#include <string>
 
-// Provisional sink: standard output as a byte stream.
-void StartConsole() {}
-void ClearConsole() {}
-void ConsoleWrite(std::string_view text) { host::WriteStandardOutput(text); }
-void ConsoleLineEnd() { host::WriteStandardOutput("\r\n"); }
-bool ConsoleRedirected() noexcept { return true; }
-void FinishConsole() noexcept {}
+#include "host/process.h"
+#include "host/terminal.h"
+
+namespace {
+
+using host::DisplayControl;
+using host::DisplayControlBytes;
+
+// The width a redirected output is broken at: the usual display's, so that
+// what a file receives does not depend on the terminal the run came from.
+constexpr int kRedirectedWidth = 80;
+
+bool g_redirected = false;   // standard output is not a terminal
+bool g_have_display = false; // a display is open (on standard output or not)
+bool g_positioned = false;   // console text goes to an addressable display
+int g_width = kRedirectedWidth;  // W
+int g_rows = 25;                 // H
+int g_row = 1;                   // cursor row, display sink only
+int g_column = 1;  // cursor column (up to W+1), or the output column
+bool g_window_set = false;  // the scrolling region is the text window
+std::string g_restore;      // undoes the scrolling region, cursor kept
+
+int WindowBottom() { return g_rows - 1; }
+
+// Moves the cursor to column 1 of the next row, scrolling the window when it
+// stands on the window's last row.
+std::string MoveDown() {
+  std::string bytes;
+  if (g_row < WindowBottom()) {
+    ++g_row;
+    bytes = host::CursorToBytes(g_row, 1);
+  } else {
+    bytes = host::CursorToBytes(g_row, 1);
+    bytes += DisplayControlBytes(DisplayControl::kScrollForward);
+  }
+  g_column = 1;
+  return bytes;
+}
+
+}  // namespace
+
+void StartConsole() {
+  g_redirected = !host::StandardOutputIsTerminal();
+  g_have_display = host::OpenDisplay(!g_redirected);
+  g_positioned = false;
+  g_width = kRedirectedWidth;
+  if (!g_redirected) {
+    const host::DisplaySize size = host::DisplaySizeOf();
+    g_width = size.columns;
+    g_rows = size.rows;
+    g_positioned = !host::CursorToBytes(1, 1).empty();
+  }
+  g_row = 1;
+  g_column = 1;
+}
+
+void ClearConsole() {
+  if (!g_have_display) return;
+  std::string bytes = DisplayControlBytes(DisplayControl::kClear);
+  if (g_positioned) {
+    const std::string window = host::ScrollRegionBytes(1, WindowBottom());
+    if (!window.empty()) {
+      bytes += window;
+      g_window_set = true;
+      g_restore = DisplayControlBytes(DisplayControl::kSaveCursor) +
+                  host::ScrollRegionBytes(1, g_rows) +
+                  DisplayControlBytes(DisplayControl::kRestoreCursor);
+    }
+    g_row = 1;
+    g_column = 1;
+    bytes += host::CursorToBytes(g_row, g_column);
+  }
+  host::WriteDisplay(bytes);
+}
+
+void ConsoleWrite(std::string_view text) {
+  const auto length = static_cast<long>(text.size());
+  const int position = g_column - 1;
+  if (position > 0 && position + length > g_width) ConsoleLineEnd();
+  if (!g_positioned) {
+    host::WriteStandardOutput(text);
+    g_column += static_cast<int>(length);
+    return;
+  }
+  std::string bytes = DisplayControlBytes(DisplayControl::kAutowrapOff);
+  for (const char c : text) {
+    if (g_column > g_width) bytes += MoveDown();
+    bytes += c;
+    ++g_column;
+  }
+  bytes += DisplayControlBytes(DisplayControl::kAutowrapOn);
+  host::WriteDisplay(bytes);
+}
+
+void ConsoleLineEnd() {
+  if (!g_positioned) {
+    host::WriteStandardOutput("\r\n");
+  } else {
+    host::WriteDisplay(MoveDown());
+  }
+  g_column = 1;
+}
+
+bool ConsoleRedirected() noexcept { return g_redirected; }
+
+std::string_view ConsoleRestoreBytes() noexcept { return g_restore; }
+
+void FinishConsole() noexcept {
+  if (g_window_set) host::WriteDisplay(g_restore);
+  g_window_set = false;
+  g_restore.clear();
+  host::CloseDisplay();
+  g_have_display = false;
+}

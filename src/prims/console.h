@@ -2,9 +2,14 @@
 // by line, or standard output as a byte stream when it is redirected.
 //
 // Fit rule: a text that does not start at column 1 and would not fit in the
-// rest of the row starts a new line first. Line ends on the display move to
-// column 1 of the next row of the text window (rows 1 .. H-1), scrolling it;
-// redirected they are CR LF.
+// rest of the row starts a new line first. On the display a row holds W
+// characters; after the W-th the cursor stands one past W (row full), and the
+// next character, or a line end, moves it to column 1 of the next row of the
+// text window (rows 1 .. H-1), scrolling the window up from its last row; row
+// H is never written. Redirected, texts go out as they are and a line end is
+// CR LF. The display is standard output when it is a terminal; when standard
+// output is redirected, the controlling terminal, which receives the clear
+// alone.
 #ifndef KVL71_PRIMS_CONSOLE_H_
 #define KVL71_PRIMS_CONSOLE_H_
 
@@ -27,7 +32,13 @@ void ConsoleLineEnd();
 /// True when standard output is not the display.
 bool ConsoleRedirected() noexcept;
 
-/// Leaves the user's terminal usable at the end of the run.
+/// The bytes that give the display its whole height back for scrolling,
+/// leaving the cursor where it is; empty when the clear did not narrow it.
+/// For a run that a signal ends (the key prompt writes them then).
+std::string_view ConsoleRestoreBytes() noexcept;
+
+/// Leaves the user's terminal usable at the end of the run: the whole
+/// display scrolls again and the cursor stays after the last output.
 void FinishConsole() noexcept;
 
 #endif  // KVL71_PRIMS_CONSOLE_H_

@@ -1,15 +1,37 @@
 // Figures and the conversions between figures, texts and 16-bit integers.
-// A figure is a 64-bit IEEE double; intermediates of one expression keep a
-// 64-bit mantissa and are rounded to a double when stored.
+//
+// A figure is a 64-bit IEEE double. Intermediates of one expression keep a
+// 64-bit mantissa (`WideFigure`) and are rounded once to a double, to nearest
+// with ties to even and into the subnormal range, when stored; a stored
+// result beyond the double range ends the run with 6 "Overflow".
+//
+// Number text, as `ParseNumber` reads it (letters in either case):
+//   leading blanks, tabs and line feeds are skipped; then either
+//   decimal: [sign] digits [. digits] [E|D [sign] digits], with blanks, tabs,
+//            line feeds and carriage returns skipped anywhere inside;
+//   radix:   "&H" hex, "&O" or a bare "&" octal, then [sign] digits, with no
+//            separator skipped.
+// At most 255 characters of the number are examined. The character the
+// number ends at is a type suffix: "#" and "!" are accepted, "%" demands a
+// 16-bit and "&" a 32-bit whole number (else 13 "Type mismatch").
+// A decimal value is M x 10^E with M the first 18 significant digits, made
+// with 64-bit-mantissa powers of ten taken lowest octal digit of E first; a
+// magnitude of at least the largest finite double ends the run with 6.
 #ifndef KVL71_PRIMS_NUMBER_H_
 #define KVL71_PRIMS_NUMBER_H_
 
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "prims/text.h"
 
 using Figure = double;
+
+/// The intermediate of figure expressions: a 64-bit mantissa.
+using WideFigure = long double;
+static_assert(std::numeric_limits<WideFigure>::digits == 64,
+              "figure intermediates need a 64-bit mantissa");
 
 /// The leading number of a text as a figure; 0 when it holds none.
 /// Ends the run with 6 "Overflow" or 13 "Type mismatch".
@@ -30,5 +52,14 @@ Figure AddFigures(Figure total, Figure addend);
 /// floor((byte_total + 500) / 1000) with a 64-bit-mantissa intermediate,
 /// stored as a figure.
 Figure KilobytesOf(Figure byte_total);
+
+/// `wide` rounded once to a figure (to nearest, ties to even, subnormals
+/// included); 6 "Overflow" when the result is beyond the double range.
+Figure StoreFigure(WideFigure wide);
+
+/// The parser's table entry for 10^power, rounded to a 64-bit mantissa:
+/// power is +-1 .. 7, +-8 .. 56 in steps of 8 or +-64 .. 320 in steps of
+/// 64. 0 for any other power.
+WideFigure PowerOfTenEntry(int power);
 
 #endif  // KVL71_PRIMS_NUMBER_H_

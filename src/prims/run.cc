@@ -1,8 +1,12 @@
 #include "prims/run.h"
 
+#include <chrono>
 #include <cstdio>
+#include <string>
 
+#include "host/keyboard.h"
 #include "host/process.h"
+#include "host/terminal.h"
 #include "prims/console.h"
 #include "prims/textfile.h"
 
@@ -10,6 +14,10 @@ namespace {
 
 bool g_in_process = false;
 bool g_ending = false;
+bool g_input_redirected = false;  // standard input is not a terminal
+
+// How long the key prompt stands before typed keys are discarded.
+constexpr std::chrono::milliseconds kKeyPromptPause{200};
 
 // A failure raised while the fatal path closes the channels: that channel is
 // already released, so the fatal path goes on with the others.
@@ -28,7 +36,12 @@ uint16_t HashFileName(const char* name) noexcept {
 // The key prompt after a report, shown only when standard input and standard
 // output are both the console.
 void ShowKeyPrompt() {
-  // Filled in with the console: CR LF, the prompt, one key, CR LF.
+  if (g_input_redirected || ConsoleRedirected()) return;
+  // A signal that ends the wait ends the prompt's line and the console too.
+  const std::string on_signal = "\r\n" + std::string(ConsoleRestoreBytes());
+  host::WaitForKey("\r\nHit any key to return to system", kKeyPromptPause,
+                   on_signal);
+  host::WriteStandardOutput("\r\n");
 }
 
 [[noreturn]] void EndProcess(int status) {
@@ -58,7 +71,13 @@ std::string FatalReport(ErrorCode code, CodeLocation where) {
   return report;
 }
 
-void StartRun() { StartConsole(); }
+// Linux has no operating-system version to check and no break-checking
+// setting to switch off: Ctrl-C keeps its default action during the run.
+void StartRun() {
+  host::TreatFileSizeLimitAsDiskFull();
+  g_input_redirected = !host::StandardInputIsTerminal();
+  StartConsole();
+}
 
 void EndRun() {
   CloseAllChannels();

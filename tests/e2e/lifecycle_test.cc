@@ -20,4 +20,20 @@ TEST(Lifecycle, RunWithNoListingsEndsWithStatusZero) {
   EXPECT_EQ(result.out, "");
 }
 
+TEST(Lifecycle, FileSizeLimitEndsTheRunWithDiskFullNotASignal) {
+  TempDir dir;
+  WriteFile(dir / "KVL.CFG", "1\r\nOne\r\n");
+  WriteFile(dir / "DIR1", "A.ZIP            100\r\n");
+  RunOptions options;
+  options.cwd = dir.path();
+  options.file_size_limit = 100;
+  options.ignore_sigxfsz = false;  // kvl71 itself must not die of SIGXFSZ
+  const auto result = testsupport::RunKvl71(options);
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exit_status, 61);
+  EXPECT_NE(result.out.find("\r\nDisk full in module KVL71    at address "), std::string::npos)
+      << result.out;
+  EXPECT_EQ(testsupport::ReadFile(dir / "DIR1.HED").size(), 100u);
+}
+
 }  // namespace

@@ -93,7 +93,7 @@ StartedProgram StartProgram(const std::string& program, const RunOptions& option
     ::setsid();  // no controlling terminal: the child sees no display
     if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) ::_exit(127);
     if (options.file_size_limit >= 0) {
-      ::signal(SIGXFSZ, SIG_IGN);
+      if (options.ignore_sigxfsz) ::signal(SIGXFSZ, SIG_IGN);
       struct rlimit limit;
       limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options.file_size_limit);
       ::setrlimit(RLIMIT_FSIZE, &limit);

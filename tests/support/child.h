@@ -39,6 +39,7 @@ struct RunOptions {
   std::vector<std::string> args;   // arguments after the program name
   std::string stdin_path = "/dev/null";
   long file_size_limit = -1;       // RLIMIT_FSIZE in bytes; -1 for none
+  bool ignore_sigxfsz = true;      // with the limit: SIGXFSZ ignored in the child
   bool as_nobody = false;          // drop to uid/gid 65534 before exec
   std::string faketime;            // e.g. "1994-03-15 12:00:00"; empty for the real clock
   std::vector<std::string> env;    // extra NAME=VALUE entries

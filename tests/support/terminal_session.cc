@@ -1,10 +1,8 @@
 #include "support/terminal_session.h"
 
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -14,6 +12,8 @@ namespace testsupport {
 namespace {
 
 constexpr const char* kDoneMark = "<<terminal-session-done>>";
+constexpr std::chrono::milliseconds kPollInterval{20};
+const char kGoFile[] = ".go";
 
 // The standard output of the shell command `command`.
 std::string OutputOf(const std::string& command) {
@@ -30,11 +30,9 @@ std::string OutputOf(const std::string& command) {
 }  // namespace
 
 PaneCapture RunInTerminal(const std::string& command) {
-  static int sessions = 0;
   TempDir dir;
-  const std::string socket = "kvl71-test-" + std::to_string(getpid()) + "-" +
-                             std::to_string(++sessions);
-  const std::string tmux = "tmux -L " + socket + " ";
+  // The server's socket lies in the folder, so nothing of it outlives the run.
+  const std::string tmux = "tmux -S " + ShellQuoted(dir / "tmux-socket") + " ";
   WriteFile(dir / "session.sh",
             command + "\nprintf '%s\\n' '" + kDoneMark + "'\nexec sleep 30\n");
   const std::string start = tmux + "-f /dev/null new-session -d -x 80 -y 25 'sh " +
@@ -51,6 +49,94 @@ PaneCapture RunInTerminal(const std::string& command) {
   capture.escaped = OutputOf(tmux + "capture-pane -p -e");
   std::system((tmux + "kill-server").c_str());
   return capture;
+}
+
+std::string ShellQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+TerminalSession::TerminalSession(int columns, int rows, const std::string& cwd,
+                                 const std::string& script)
+    : socket_(cwd + "/.tmux-socket"), cwd_(cwd) {
+  WriteFile(cwd + "/.session.sh",
+            std::string("echo ") + ShellQuoted(kTextBeforeTheRun) + "\n" +
+                "while [ ! -e " + kGoFile + " ]; do sleep 0.02; done\n" + script +
+                "\nexec sleep 600\n");
+  Tmux("new-session -d -s main -x " + std::to_string(columns) + " -y " +
+       std::to_string(rows) + " -c " + ShellQuoted(cwd) + " 'sh .session.sh'");
+  const bool ready = WaitForScreen([](const Screen& screen) {
+    return !screen.empty() && screen[0] == kTextBeforeTheRun;
+  });
+  const std::string size = std::to_string(columns) + "x" + std::to_string(rows);
+  if (!ready || Format("#{pane_width}x#{pane_height}") != size) {
+    Tmux("kill-server");
+    throw std::runtime_error("the tmux session did not start as " + size);
+  }
+}
+
+TerminalSession::~TerminalSession() { Tmux("kill-server"); }
+
+void TerminalSession::Go() { WriteFile(cwd_ + "/" + kGoFile, ""); }
+
+Screen TerminalSession::Capture() const {
+  Screen screen;
+  std::istringstream lines(Tmux("capture-pane -p -t main"));
+  for (std::string line; std::getline(lines, line);) {
+    line.erase(line.find_last_not_of(' ') + 1);
+    screen.push_back(line);
+  }
+  return screen;
+}
+
+bool TerminalSession::WaitForScreen(const std::function<bool(const Screen&)>& done,
+                                    std::chrono::milliseconds timeout) const {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (done(Capture())) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+}
+
+bool TerminalSession::WaitForText(const std::string& text) const {
+  return WaitForScreen([&text](const Screen& screen) {
+    for (const std::string& row : screen) {
+      if (row.find(text) != std::string::npos) return true;
+    }
+    return false;
+  });
+}
+
+void TerminalSession::SendKeys(const std::string& keys, bool literal) const {
+  Tmux(std::string("send-keys -t main ") + (literal ? "-l " : "") + ShellQuoted(keys));
+}
+
+std::string TerminalSession::Format(const std::string& format) const {
+  std::string value = Tmux("display-message -p -t main " + ShellQuoted(format));
+  while (!value.empty() && value.back() == '\n') value.pop_back();
+  return value;
+}
+
+std::string TerminalSession::Tmux(const std::string& arguments) const {
+  return OutputOf("tmux -S " + ShellQuoted(socket_) + " -f /dev/null " + arguments +
+                  " 2>/dev/null </dev/null");
+}
+
+bool WaitForLine(const std::string& path, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (FileExists(path) && ReadFile(path).find('\n') != std::string::npos) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(kPollInterval);
+  }
 }
 
 }  // namespace testsupport

@@ -1,10 +1,15 @@
-// Test support: running a shell command line in a real terminal (a detached
-// tmux pane of 80 x 25 on a tmux server of its own) and reading back what
-// the terminal shows.
+// Test support: real terminals, each a detached tmux session on a tmux
+// server of its own. RunInTerminal runs a command line to its end in an
+// 80 x 25 pane and returns what the terminal shows; TerminalSession runs a
+// shell script in a session of any size and lets the test read the screen,
+// the cursor and the scrolling region while it runs, and type keys.
 #ifndef KVL71_TESTS_SUPPORT_TERMINAL_SESSION_H_
 #define KVL71_TESTS_SUPPORT_TERMINAL_SESSION_H_
 
+#include <chrono>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -16,6 +21,60 @@ struct PaneCapture {
 /// Runs `command` with sh in a fresh 80 x 25 terminal, waits until it has
 /// ended (at most ten seconds) and returns what the terminal shows then.
 PaneCapture RunInTerminal(const std::string& command);
+
+/// What the screen shows before the script runs.
+inline constexpr char kTextBeforeTheRun[] = "text before the run";
+
+/// One screen of a session: its rows, without blanks at their ends (a screen
+/// does not tell written blanks from empty cells).
+using Screen = std::vector<std::string>;
+
+class TerminalSession {
+ public:
+  /// Starts a session of `columns` x `rows` in the folder `cwd`; its shell
+  /// shows kTextBeforeTheRun and then waits for Go() before it runs `script`.
+  /// Returns once that text is on the screen.
+  TerminalSession(int columns, int rows, const std::string& cwd, const std::string& script);
+  /// Kills the session's tmux server; the folder must outlive the session.
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  /// Lets the script run.
+  void Go();
+
+  /// The screen as it stands.
+  Screen Capture() const;
+
+  /// Polls the screen until `done` holds for it (true) or `timeout` passes
+  /// (false).
+  bool WaitForScreen(const std::function<bool(const Screen&)>& done,
+                     std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+
+  /// Polls the screen until some row contains `text`.
+  bool WaitForText(const std::string& text) const;
+
+  /// Types `keys` literally (-l) or, with `literal` false, as tmux key names
+  /// such as "C-c" or "Enter".
+  void SendKeys(const std::string& keys, bool literal = true) const;
+
+  /// A tmux format of the pane, e.g. "#{cursor_y}".
+  std::string Format(const std::string& format) const;
+
+ private:
+  std::string Tmux(const std::string& arguments) const;
+
+  std::string socket_;
+  std::string cwd_;
+};
+
+/// Polls until `path` exists and holds a line end (a shell's `echo` done), or
+/// `timeout` passes; returns whether it did.
+bool WaitForLine(const std::string& path,
+                 std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+/// `text` in single quotes for the shell.
+std::string ShellQuoted(const std::string& text);
 
 }  // namespace testsupport
 

@@ -1,0 +1,150 @@
+// The display on a Linux terminal, driven through its terminfo entry.
+//
+// Each control is taken from the entry of the terminal type when terminfo
+// knows the type, so a control the entry lacks is left out; an unknown type
+// (or no TERM at all) gets the ANSI sequence of the control.
+#include "host/terminal.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+
+// Last: term.h defines the capability names as macros.
+#include <term.h>
+
+namespace host {
+namespace {
+
+constexpr int kNoDisplay = -1;
+constexpr DisplaySize kUsualSize{80, 25};
+
+int g_display = kNoDisplay;       // descriptor of the display
+bool g_display_is_tty = false;    // the display was opened on /dev/tty
+bool g_known_type = false;        // terminfo knows the terminal type
+
+struct ControlEntry {
+  const char* capability;  // terminfo name
+  const char* ansi;        // sequence for an unknown terminal type
+};
+
+// Indexed by DisplayControl.
+constexpr std::array<ControlEntry, 6> kControls{{
+    {"clear", "\x1b[H\x1b[2J"},
+    {"ind", "\n"},
+    {"sc", "\x1b" "7"},
+    {"rc", "\x1b" "8"},
+    {"rmam", "\x1b[?7l"},
+    {"smam", "\x1b[?7h"},
+}};
+
+constexpr ControlEntry kCursorTo{"cup", "\x1b[%d;%dH"};
+constexpr ControlEntry kScrollRegion{"csr", "\x1b[%d;%dr"};
+
+std::string* g_collected = nullptr;
+
+int CollectByte(int byte) {
+  g_collected->push_back(static_cast<char>(byte));
+  return byte;
+}
+
+// The terminfo string of `capability`, or nullptr when the entry lacks it.
+const char* CapabilityOf(const char* capability) {
+  const char* value = tigetstr(capability);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) {
+    return nullptr;
+  }
+  return value;
+}
+
+// The bytes of an instantiated terminfo string, its padding applied.
+std::string Expanded(const char* value) {
+  std::string bytes;
+  if (value == nullptr) return bytes;
+  g_collected = &bytes;
+  tputs(value, 1, CollectByte);
+  g_collected = nullptr;
+  return bytes;
+}
+
+// `entry` with two numbers: terminfo's take them from 0, ANSI's from 1.
+std::string WithTwoNumbers(const ControlEntry& entry, int first, int second) {
+  if (g_display == kNoDisplay) return "";
+  if (!g_known_type) {
+    char bytes[32];
+    std::snprintf(bytes, sizeof bytes, entry.ansi, first, second);
+    return bytes;
+  }
+  const char* value = CapabilityOf(entry.capability);
+  if (value == nullptr) return "";
+  return Expanded(tparm(value, first - 1, second - 1));
+}
+
+}  // namespace
+
+bool StandardInputIsTerminal() noexcept { return ::isatty(STDIN_FILENO) == 1; }
+
+bool StandardOutputIsTerminal() noexcept {
+  return ::isatty(STDOUT_FILENO) == 1;
+}
+
+bool OpenDisplay(bool on_standard_output) noexcept {
+  if (on_standard_output) {
+    g_display = STDOUT_FILENO;
+  } else {
+    g_display = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (g_display < 0) {
+      g_display = kNoDisplay;
+      return false;
+    }
+    g_display_is_tty = true;
+  }
+  int error = 0;
+  g_known_type = setupterm(nullptr, g_display, &error) == 0;
+  return true;
+}
+
+DisplaySize DisplaySizeOf() noexcept {
+  struct winsize size {};
+  if (g_display == kNoDisplay || ::ioctl(g_display, TIOCGWINSZ, &size) != 0 ||
+      size.ws_col < 1 || size.ws_row < 2) {
+    return kUsualSize;
+  }
+  return DisplaySize{size.ws_col, size.ws_row};
+}
+
+std::string DisplayControlBytes(DisplayControl control) {
+  if (g_display == kNoDisplay) return "";
+  const ControlEntry& entry = kControls[static_cast<std::size_t>(control)];
+  if (!g_known_type) return entry.ansi;
+  return Expanded(CapabilityOf(entry.capability));
+}
+
+std::string CursorToBytes(int row, int column) {
+  return WithTwoNumbers(kCursorTo, row, column);
+}
+
+std::string ScrollRegionBytes(int top, int bottom) {
+  return WithTwoNumbers(kScrollRegion, top, bottom);
+}
+
+void WriteDisplay(std::string_view bytes) noexcept {
+  if (g_display == kNoDisplay) return;
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(g_display, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void CloseDisplay() noexcept {
+  if (g_display_is_tty) ::close(g_display);
+  g_display = kNoDisplay;
+  g_display_is_tty = false;
+}
+
+}  // namespace host

@@ -1,0 +1,66 @@
+// The terminal that shows the console.
+//
+// The display is standard output when that is a terminal, otherwise the
+// controlling terminal (/dev/tty) when it can be opened, otherwise there is
+// none. Its size comes from the terminal (80 x 25 when it cannot tell). Its
+// control sequences come from the terminfo entry of the terminal type (TERM);
+// a type that terminfo does not know gets the plain ANSI sequences.
+#ifndef KVL71_HOST_TERMINAL_H_
+#define KVL71_HOST_TERMINAL_H_
+
+#include <string>
+#include <string_view>
+
+namespace host {
+
+/// True when standard input is a terminal.
+bool StandardInputIsTerminal() noexcept;
+
+/// True when standard output is a terminal.
+bool StandardOutputIsTerminal() noexcept;
+
+/// A display's size in character cells.
+struct DisplaySize {
+  int columns;
+  int rows;
+};
+
+/// Opens the display: standard output when `on_standard_output`, else the
+/// controlling terminal. Returns false when there is none.
+bool OpenDisplay(bool on_standard_output) noexcept;
+
+/// The size of the open display; 80 x 25 when it cannot tell (or none is
+/// open, or it reports fewer than 2 rows).
+DisplaySize DisplaySizeOf() noexcept;
+
+/// The controls of the display that take no argument.
+enum class DisplayControl {
+  kClear,          // clears the whole display, cursor to the top left
+  kScrollForward,  // at the bottom of the scrolling region: scrolls it up
+  kSaveCursor,
+  kRestoreCursor,
+  kAutowrapOff,
+  kAutowrapOn,
+};
+
+/// The bytes of `control` for the open display; empty when it has none.
+std::string DisplayControlBytes(DisplayControl control);
+
+/// The bytes that put the cursor at `row`, `column` (both from 1); empty when
+/// the display cannot address its cursor.
+std::string CursorToBytes(int row, int column);
+
+/// The bytes that make rows `top` .. `bottom` (from 1) the scrolling region;
+/// empty when the display has none.
+std::string ScrollRegionBytes(int top, int bottom);
+
+/// Writes the bytes to the open display; a display that refuses them is
+/// passed over.
+void WriteDisplay(std::string_view bytes) noexcept;
+
+/// Closes the display opened on the controlling terminal.
+void CloseDisplay() noexcept;
+
+}  // namespace host
+
+#endif  // KVL71_HOST_TERMINAL_H_

@@ -1,0 +1,27 @@
+// console_probe [--fail CODE] NAME...: a run that clears the console, writes
+// one progress line per NAME the way the header writer does, and then ends
+// normally, or with the fatal error CODE when --fail is given.
+#include <cstdlib>
+#include <string_view>
+
+#include "header/writer.h"
+#include "prims/console.h"
+#include "prims/run.h"
+
+int main(int argc, char** argv) {
+  StartRun();
+  ClearConsole();
+  int first_name = 1;
+  int failure = 0;
+  if (argc > 2 && std::string_view(argv[1]) == "--fail") {
+    failure = std::atoi(argv[2]);
+    first_name = 3;
+  }
+  for (int i = first_name; i < argc; ++i) {
+    ConsoleWrite(kProgressLabel);
+    ConsoleWrite(argv[i]);
+    ConsoleLineEnd();
+  }
+  if (failure != 0) RaiseFatalError(static_cast<ErrorCode>(failure));
+  EndRun();
+}
