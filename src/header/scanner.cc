@@ -8,9 +8,9 @@ constexpr ChannelNumber kListingChannel = 1;
 }  // namespace
 
 bool IsEntryLine(std::string_view line) noexcept {
-  const std::string_view first = line.substr(0, 1);
-  return !(TextsEqual(first, "%") || TextsEqual(line, "") ||
-           TextsEqual(first, " "));
+  // The three skip tests (the empty line, a first "%", a first blank), each
+  // an exact byte comparison, on the first byte alone.
+  return !line.empty() && line.front() != '%' && line.front() != ' ';
 }
 
 std::string_view SizeField(std::string_view line) {

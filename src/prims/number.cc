@@ -265,9 +265,30 @@ NumberRead ReadRadix(const char* at, const char* end) {
   return {suffix, any_digit, negative ? -magnitude : magnitude, value};
 }
 
+// A text of blanks and at most 15 digits, such as a listing's size field,
+// spells an integer below 2^53: the general reading gives exactly that
+// figure, so it is taken at once. False for any other text.
+bool ReadPlainDigits(std::string_view text, Figure* value) {
+  if (text.size() > kWindow) return false;
+  uint64_t n = 0;
+  int digits = 0;
+  for (const char c : text) {
+    if (IsDecimalDigit(c)) {
+      if (++digits > 15) return false;
+      n = n * 10 + static_cast<uint64_t>(c - '0');
+    } else if (c != ' ') {
+      return false;
+    }
+  }
+  *value = static_cast<Figure>(n);
+  return true;
+}
+
 }  // namespace
 
 Figure ParseNumber(std::string_view text) {
+  Figure plain;
+  if (ReadPlainDigits(text, &plain)) return plain;
   const char* at = text.data();
   const char* end = at + std::min(text.size(), text.find('\0'));
   while (at < end && (*at == ' ' || *at == '\t' || *at == '\n')) ++at;

@@ -237,6 +237,20 @@ TEST(ParseNumber, WholeNumbersBelow2To53AreExact) {
   }
 }
 
+TEST(ParseNumber, BlanksAndDigitsAgreeWithTheExactReader) {
+  // Size fields and their like, up to 19 characters: below and past the 15
+  // digits that every reading gives exactly, with blanks anywhere.
+  std::mt19937_64 random(15);
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    for (int n = static_cast<int>(random() % 20); n > 0; --n) {
+      text += random() % 4 == 0 ? ' ' : static_cast<char>('0' + random() % 10);
+    }
+    ExpectSameOutcome(text, ExactParse(text));
+    if (HasFatalFailure()) return;
+  }
+}
+
 TEST(ParseNumber, PowerTablesAreTheCorrectlyRoundedPowers) {
   std::vector<int> powers;
   for (int d = 1; d <= 7; ++d) powers.insert(powers.end(), {d, -d, 8 * d, -8 * d});

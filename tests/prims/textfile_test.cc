@@ -499,7 +499,8 @@ TEST_F(TextFileTest, DiskFullKeepsWhatTheFileTook) {
     content += std::string(98, static_cast<char>('a' + i % 26)) + "\r\n";
   }
   for (const DiskFullCase& c : cases) {
-    WriteFile(PathOf("OUT"), "old content");
+    // Old content longer than anything written: none of it may survive.
+    WriteFile(PathOf("OUT"), std::string(3000, 'o'));
     std::filesystem::remove(PathOf("WROTE"));
     const std::string text = content.substr(0, c.total);
     const int status = EndStatusInChild(
