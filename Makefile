@@ -31,3 +31,14 @@ bench: deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKVL71_BENCH=ON
 	cmake --build $(BENCH_BUILD) --target kvl71 kvl71_make_listings kvl71_floor_reader kvl71_micro_bench
 	bash bench/run.sh $(BENCH_BUILD) build/bench
+
+# make fuzz   build the libFuzzer targets with clang (in FUZZ_BUILD) and run
+#             each for FUZZ_SECONDS
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+
+.PHONY: fuzz
+fuzz: deps
+	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DKVL71_FUZZ=ON $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD) --target kvl71_fuzzers
+	sh fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)

@@ -1,0 +1,92 @@
+// Line reading on arbitrary file bytes, checked against a plain model of the
+// line rules: CR ends a line and takes an LF right after it along; an LF
+// stays in the line, and so does a CR right after a run of LFs; 0x00 is
+// dropped; nothing at or after the first 0x1A is delivered; the end test is
+// true exactly when no byte is left. A line read past the end fails with 62,
+// a line longer than a text may be with 14.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "prims/errors.h"
+#include "prims/run.h"
+#include "prims/text.h"
+#include "prims/text_space.h"
+#include "prims/textfile.h"
+#include "support/in_process.h"
+
+namespace {
+
+std::vector<std::string> ModelLines(std::string_view bytes) {
+  const std::size_t end_mark = bytes.find('\x1A');
+  if (end_mark != std::string_view::npos) bytes = bytes.substr(0, end_mark);
+  std::vector<std::string> lines;
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    std::string line;
+    bool after_lf = false;
+    while (i < bytes.size()) {
+      const char b = bytes[i++];
+      if (b == '\r' && !after_lf) {
+        if (i < bytes.size() && bytes[i] == '\n') ++i;
+        break;
+      }
+      after_lf = b == '\n';
+      if (b != '\0') line += b;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzsupport::EnterScratchFolder();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  fuzzsupport::WriteWholeFile("LINES", input);
+  std::vector<std::string> expected = ModelLines(input);
+
+  std::vector<std::string> got;
+  bool ended_before_read = false;
+  const int status = testsupport::EndStatusOf([&] {
+    OpenForInput(1, "LINES");
+    while (!AtEndOfFile(1)) got.emplace_back(ReadLine(1).view());
+    ended_before_read = true;
+    (void)ReadLine(1);  // past the end: must fail with 62
+  });
+  CloseAllChannels();
+
+  std::size_t too_long = expected.size();
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    if (expected[k].size() > kMaxTextLength) {
+      too_long = k;
+      break;
+    }
+  }
+  if (too_long < expected.size()) {
+    if (status != static_cast<int>(ErrorCode::OutOfStringSpace) || got.size() != too_long) {
+      fuzzsupport::Fail("a line over 32,767 bytes gave status " + std::to_string(status) +
+                            " after " + std::to_string(got.size()) + " lines", input);
+    }
+    expected.resize(too_long);
+  } else if (!ended_before_read || status != static_cast<int>(ErrorCode::InputPastEndOfFile)) {
+    fuzzsupport::Fail("reading ended with status " + std::to_string(status), input);
+  }
+  for (std::size_t k = 0; k < got.size() && k < expected.size(); ++k) {
+    if (got[k] != expected[k]) fuzzsupport::Fail("line " + std::to_string(k + 1) + " differs", input);
+  }
+  if (got.size() != expected.size()) {
+    fuzzsupport::Fail(std::to_string(got.size()) + " lines read, " +
+                          std::to_string(expected.size()) + " expected", input);
+  }
+  if (TextSpaceInUse() != 0) fuzzsupport::Fail("text space still held", input);
+  return 0;
+}

@@ -1,0 +1,423 @@
+// Real faults end to end: the real kvl71 on a small collection with a full
+// disk (a file-size limit in the child), files and folders it may not read or
+// write (an unprivileged child), folders where files should be, and inputs of
+// junk, of 100 MB, of overlong lines and of LF-only line ends. Each case
+// checks the error, the exit status, the console output and every file left.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "support/child.h"
+#include "support/collection.h"
+
+namespace {
+
+using namespace testsupport;
+
+// The clock of every run, so that headers of different runs compare byte
+// for byte.
+const std::vector<std::string> kFixedClock = {
+    "LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
+    "FAKETIME=@1994-03-15 12:00:00"};
+
+const std::string kProgress1 = "Creating & Updating  DIR1.HED\r\n";
+const std::string kProgress2 = "Creating & Updating  DIR2.HED\r\n";
+
+const std::vector<std::string> kListing = {
+    "ARCHIVE1.ZIP   123456 01-15-94  First sample archive",
+    "                                continuation of the description",
+    "%Remark line",
+    "ARCHIVE2.ZIP     2048 01-16-94  Second sample archive",
+};
+
+struct Options {
+  bool as_nobody = false;
+};
+
+// Runs kvl71 with a file-size limit and its standard output on a pipe: the
+// limit applies to every file the child writes, so a captured standard output
+// in a file would lose the report.
+RunResult RunLimitedIn(const TempDir& dir, long limit) {
+  int out[2];
+  if (pipe(out) != 0) throw std::runtime_error("pipe failed");
+  std::vector<std::string> env = kFixedClock;
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
+    setsid();
+    if (chdir(dir.path().c_str()) != 0) _exit(127);
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit fsize;
+    fsize.rlim_cur = fsize.rlim_max = static_cast<rlim_t>(limit);
+    setrlimit(RLIMIT_FSIZE, &fsize);
+    for (std::string& entry : env) putenv(entry.data());
+    const std::string program = Kvl71Binary();
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  RunResult result;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(out[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    result.out.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(out[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  return result;
+}
+
+RunResult RunIn(const TempDir& dir, const Options& how = {}) {
+  RunOptions options;
+  options.cwd = dir.path();
+  options.env = kFixedClock;
+  options.as_nobody = how.as_nobody;
+  return RunKvl71(options);
+}
+
+// Runs kvl71 under a 60-second bound: a hang shows as exit status 124.
+RunResult RunBoundedIn(const TempDir& dir) {
+  RunOptions options;
+  options.cwd = dir.path();
+  options.args = {"60", Kvl71Binary()};
+  return RunProgram("/usr/bin/timeout", options);
+}
+
+// The report of a fatal error: CR LF, message, module, a location of two
+// groups of four upper-case hexadecimal digits, CR LF.
+::testing::AssertionResult IsReport(const std::string& bytes, const std::string& message) {
+  const std::string head = "\r\n" + message + " in module KVL71    at address ";
+  if (bytes.size() != head.size() + 11 || bytes.compare(0, head.size(), head) != 0 ||
+      bytes.compare(bytes.size() - 2, 2, "\r\n") != 0 || bytes[head.size() + 4] != ':') {
+    return ::testing::AssertionFailure() << "not a \"" << message << "\" report: " << bytes;
+  }
+  for (std::size_t i = head.size(); i < head.size() + 9; ++i) {
+    const char c = bytes[i];
+    if (i != head.size() + 4 && !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) {
+      return ::testing::AssertionFailure() << "bad location in " << bytes;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Two listings of the same content in the current folder, so that "COUNT"
+// holds the same bytes after either of them.
+void WriteTwoListings(const TempDir& dir) {
+  WriteFile(dir / "KVL.CFG", SampleConfig({"One", "Two"}, ""));
+  WriteFile(dir / "DIR1", CrLfLines(kListing));
+  WriteFile(dir / "DIR2", CrLfLines(kListing));
+}
+
+// What a complete run leaves: the two headers and COUNT.
+struct GoodFiles {
+  std::string header1, header2, count;
+};
+
+GoodFiles CompleteRun() {
+  TempDir dir;
+  WriteTwoListings(dir);
+  const RunResult result = RunIn(dir);
+  EXPECT_EQ(result.exit_status, 0) << result.out;
+  EXPECT_EQ(result.out, kProgress1 + kProgress2);
+  GoodFiles good{ReadFile(dir / "DIR1.HED"), ReadFile(dir / "DIR2.HED"), ReadFile(dir / "COUNT")};
+  EXPECT_EQ(good.header1.size(), 750u);
+  EXPECT_EQ(good.header2.size(), 750u);
+  EXPECT_EQ(good.count, "     2\r\n    126\r\n");
+  return good;
+}
+
+// The disk fills at every byte offset: below 17 bytes while "COUNT" is
+// written, from 17 to 749 while the header of listing 1 is written (COUNT
+// takes 17 bytes first), and at 750 everything fits.
+TEST(FaultMatrix, DiskFullAtEveryOffsetOfCountAndHeader) {
+  const GoodFiles good = CompleteRun();
+  ASSERT_EQ(good.count.size(), 17u);
+  const std::string old_header2 = "an old header of listing 2";
+  for (long limit = 0; limit <= 750; ++limit) {
+    SCOPED_TRACE("file size limit " + std::to_string(limit));
+    TempDir dir;
+    WriteTwoListings(dir);
+    WriteFile(dir / "DIR2.HED", old_header2);
+    const RunResult result = RunLimitedIn(dir, limit);
+    const auto size = static_cast<std::size_t>(limit);
+    if (limit == 750) {
+      EXPECT_EQ(result.exit_status, 0);
+      EXPECT_EQ(result.out, kProgress1 + kProgress2);
+      EXPECT_EQ(ReadFile(dir / "DIR1.HED"), good.header1);
+      EXPECT_EQ(ReadFile(dir / "DIR2.HED"), good.header2);
+      EXPECT_EQ(ReadFile(dir / "COUNT"), good.count);
+    } else if (size < good.count.size()) {
+      EXPECT_EQ(result.exit_status, 61);
+      EXPECT_TRUE(IsReport(result.out, "Disk full"));
+      EXPECT_EQ(ReadFile(dir / "COUNT"), good.count.substr(0, size));
+      EXPECT_FALSE(FileExists(dir / "DIR1.HED"));
+      EXPECT_EQ(ReadFile(dir / "DIR2.HED"), old_header2);
+    } else {
+      EXPECT_EQ(result.exit_status, 61);
+      ASSERT_EQ(result.out.compare(0, kProgress1.size(), kProgress1), 0) << result.out;
+      EXPECT_TRUE(IsReport(result.out.substr(kProgress1.size()), "Disk full"));
+      EXPECT_EQ(ReadFile(dir / "COUNT"), good.count);
+      EXPECT_EQ(ReadFile(dir / "DIR1.HED"), good.header1.substr(0, size));
+      EXPECT_EQ(ReadFile(dir / "DIR2.HED"), old_header2);
+    }
+    EXPECT_EQ(ReadFile(dir / "DIR1"), CrLfLines(kListing));
+    if (HasFailure()) break;  // one offset's report is enough
+  }
+}
+
+// Files and folders in the way: each case sets up the two-listing collection,
+// spoils it, and gives the error, whether the progress line of listing 1
+// shows, and what COUNT and DIR1.HED hold afterwards ("" for none).
+TEST(FaultMatrix, FilesAndFoldersInTheWay) {
+  const GoodFiles good = CompleteRun();
+  const std::string kOld = "old bytes";
+  struct Case {
+    const char* name;
+    void (*spoil)(const TempDir&);
+    bool as_nobody;
+    int status;
+    const char* message;
+    bool progress;
+    const char* folder;  // the listing folder line
+  };
+  const Case cases[] = {
+      {"read-only header file",
+       [](const TempDir& d) { WriteFile(d / "DIR1.HED", "old bytes"); chmod((d / "DIR1.HED").c_str(), 0444); },
+       true, 75, "Path/File access error", false, ""},
+      {"read-only COUNT",
+       [](const TempDir& d) { WriteFile(d / "COUNT", "old bytes"); chmod((d / "COUNT").c_str(), 0444); },
+       true, 75, "Path/File access error", false, ""},
+      {"read-only folder of the listings",
+       [](const TempDir& d) {
+         MakeDir(d / "LISTS");
+         WriteFile(d / "LISTS/DIR1", CrLfLines(kListing));
+         chmod((d / "LISTS").c_str(), 0555);
+       },
+       true, 75, "Path/File access error", false, "LISTS\\"},
+      {"folder where the header should be", [](const TempDir& d) { MakeDir(d / "DIR1.HED"); },
+       false, 75, "Path/File access error", false, ""},
+      {"folder where COUNT should be", [](const TempDir& d) { MakeDir(d / "COUNT"); },
+       false, 75, "Path/File access error", false, ""},
+      {"unreadable listing", [](const TempDir& d) { chmod((d / "DIR1").c_str(), 0200); },
+       true, 75, "Path/File access error", false, ""},
+      {"missing folder in the middle of the listing folder",
+       [](const TempDir& d) { MakeDir(d / "A/B"); WriteFile(d / "A/B/DIR1", CrLfLines(kListing)); },
+       false, 76, "Path not found", false, "A\\GONE\\B\\"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteFile(dir / "KVL.CFG", SampleConfig({"One", "Two"}, c.folder));
+    WriteFile(dir / "DIR1", CrLfLines(kListing));
+    WriteFile(dir / "DIR2", CrLfLines(kListing));
+    c.spoil(dir);
+    const RunResult result = RunIn(dir, {.as_nobody = c.as_nobody});
+    EXPECT_EQ(result.exit_status, c.status);
+    const std::string progress = c.progress ? kProgress1 : "";
+    ASSERT_EQ(result.out.compare(0, progress.size(), progress), 0) << result.out;
+    EXPECT_TRUE(IsReport(result.out.substr(progress.size()), c.message));
+    EXPECT_FALSE(FileExists(dir / "DIR2.HED"));
+    const std::string folder = std::string(c.folder) == "LISTS\\" ? "LISTS/" : "";
+    struct stat st;
+    if (stat((dir / (folder + "DIR1.HED")).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      EXPECT_EQ(ReadFile(dir / (folder + "DIR1.HED")), kOld) << "the header was changed";
+    }
+    if (stat((dir / "COUNT").c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      // COUNT is written only after its listing was read, and then whole.
+      const std::string count = ReadFile(dir / "COUNT");
+      EXPECT_TRUE(count == kOld || count == good.count) << count;
+    }
+  }
+}
+
+// A listing that is a folder cannot be read as a file: the run ends with a
+// clear error before anything is written for it.
+TEST(FaultMatrix, ListingThatIsAFolder) {
+  TempDir dir;
+  WriteFile(dir / "KVL.CFG", SampleConfig({"One", "Two"}, ""));
+  WriteFile(dir / "DIR1", CrLfLines(kListing));
+  MakeDir(dir / "DIR2");
+  const RunResult result = RunIn(dir);
+  EXPECT_NE(result.exit_status, 0);
+  EXPECT_EQ(result.signal, 0);
+  ASSERT_EQ(result.out.compare(0, kProgress1.size(), kProgress1), 0) << result.out;
+  const std::string report = result.out.substr(kProgress1.size());
+  EXPECT_TRUE(IsReport(report, "File not found") || IsReport(report, "Path/File access error"))
+      << report;
+  EXPECT_EQ(ReadFile(dir / "DIR1.HED").size(), 750u);
+  EXPECT_FALSE(FileExists(dir / "DIR2.HED"));
+}
+
+std::string RandomBytes(std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
+  return bytes;
+}
+
+// Every error a run on junk may end with; anything else (a crash, a hang,
+// an unexpected error) is a fault.
+bool IsClearEnd(const RunResult& result) {
+  static const int kClear[] = {0, 6, 7, 9, 13, 14, 52, 53, 64, 76};
+  for (int status : kClear) {
+    if (result.exit_status == status) return result.signal == 0;
+  }
+  return false;
+}
+
+TEST(FaultMatrix, JunkConfigurationAndListings) {
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    TempDir dir;
+    WriteFile(dir / "KVL.CFG", seed % 2 == 0 ? RandomBytes(2000 * seed, seed)
+                                             : SampleConfig({"One", "Two"}, ""));
+    WriteFile(dir / "DIR1", RandomBytes(3000 * seed, seed + 100));
+    WriteFile(dir / "DIR2", RandomBytes(100, seed + 200));
+    const RunResult result = RunBoundedIn(dir);
+    EXPECT_TRUE(IsClearEnd(result)) << "status " << result.exit_status << ": " << result.out;
+    if (result.exit_status == 0 && seed % 2 == 1) {
+      EXPECT_EQ(ReadFile(dir / "DIR1.HED").size(), 750u);
+      EXPECT_EQ(ReadFile(dir / "DIR2.HED").size(), 750u);
+    }
+  }
+}
+
+// A 100 MB listing of entry lines is read whole, one line at a time.
+TEST(FaultMatrix, HundredMegabyteListingGivesItsTotals) {
+  TempDir dir;
+  WriteFile(dir / "KVL.CFG", SampleConfig({"Big"}, ""));
+  const std::string line = EntryLine("FILE.ZIP", 1000) + "\r\n";
+  const std::size_t count = 100'000'000 / line.size() + 1;
+  {
+    std::string block;
+    for (int i = 0; i < 10000; ++i) block += line;
+    FILE* out = std::fopen((dir / "DIR1").c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    for (std::size_t written = 0; written < count; written += 10000) {
+      const std::size_t lines = std::min<std::size_t>(10000, count - written);
+      std::fwrite(block.data(), line.size(), lines, out);
+    }
+    std::fclose(out);
+  }
+  const RunResult result = RunBoundedIn(dir);
+  ASSERT_EQ(result.exit_status, 0) << result.out;
+  // count files of 1000 bytes: count kilobytes, both wider than the fields.
+  std::string digits = std::to_string(count), grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  EXPECT_EQ(ReadFile(dir / "COUNT"), "%" + grouped + "\r\n%" + grouped + "\r\n");
+  EXPECT_EQ(ReadFile(dir / "DIR1.HED").size(), 750u);
+}
+
+// A 100 MB configuration of lines has more lines than its table holds; one
+// of junk bytes ends with a clear error as well.
+TEST(FaultMatrix, HundredMegabyteConfiguration) {
+  TempDir dir;
+  std::string lines;
+  while (lines.size() < 100'000'000) lines += "2 listings and a remark to fill the line\r\n";
+  WriteFile(dir / "KVL.CFG", lines);
+  RunResult result = RunBoundedIn(dir);
+  EXPECT_EQ(result.exit_status, 9);
+  EXPECT_TRUE(IsReport(result.out, "Subscript out of range"));
+  EXPECT_FALSE(FileExists(dir / "COUNT"));
+
+  // Junk without a 0x1A, which would end the file at once: too many lines
+  // or more than the text space holds.
+  std::string junk = RandomBytes(100'000'000, 7);
+  for (char& c : junk) {
+    if (c == '\x1A') c = 'Z';
+  }
+  WriteFile(dir / "KVL.CFG", junk);
+  result = RunBoundedIn(dir);
+  EXPECT_TRUE(result.exit_status == 9 || result.exit_status == 14) << result.out;
+  EXPECT_TRUE(IsReport(result.out, "Subscript out of range") ||
+              IsReport(result.out, "Out of string space"));
+}
+
+// A line longer than 32,767 bytes, in the configuration or in a listing,
+// ends the run with "Out of string space"; a listing with LF-only line ends
+// is one long line.
+TEST(FaultMatrix, OverlongLinesAndLfOnlyLineEnds) {
+  const std::string long_line(32768, 'X');
+  {
+    TempDir dir;
+    WriteFile(dir / "KVL.CFG", "1\r\n" + long_line + "\r\n");
+    const RunResult result = RunBoundedIn(dir);
+    EXPECT_EQ(result.exit_status, 14);
+    EXPECT_TRUE(IsReport(result.out, "Out of string space"));
+  }
+  {
+    TempDir dir;
+    WriteFile(dir / "KVL.CFG", SampleConfig({"One"}, ""));
+    WriteFile(dir / "DIR1", CrLfLines(kListing) + long_line + "\r\n");
+    const RunResult result = RunBoundedIn(dir);
+    EXPECT_EQ(result.exit_status, 14);
+    EXPECT_TRUE(IsReport(result.out, "Out of string space"));
+    EXPECT_FALSE(FileExists(dir / "DIR1.HED"));
+  }
+  {
+    // LF-only: the whole listing is one line, an entry whose size field is
+    // columns 15-21 of its first part.
+    TempDir dir;
+    WriteFile(dir / "KVL.CFG", SampleConfig({"One"}, ""));
+    std::string lf_only;
+    for (const std::string& line : kListing) lf_only += line + "\n";
+    WriteFile(dir / "DIR1", lf_only);
+    const RunResult result = RunBoundedIn(dir);
+    ASSERT_EQ(result.exit_status, 0) << result.out;
+    EXPECT_EQ(ReadFile(dir / "COUNT"), "     1\r\n    123\r\n");
+    EXPECT_EQ(ReadFile(dir / "DIR1.HED").size(), 750u);
+  }
+  {
+    // An LF-only configuration is one line: its leading number counts, every
+    // other value is empty, and the listings lie in the current folder.
+    TempDir dir;
+    std::string config = SampleConfig({"One", "Two"}, "");
+    for (std::size_t at = config.find("\r\n"); at != std::string::npos; at = config.find("\r\n")) {
+      config.erase(at, 1);
+    }
+    WriteFile(dir / "KVL.CFG", config);
+    WriteFile(dir / "DIR1", CrLfLines(kListing));
+    WriteFile(dir / "DIR2", "");
+    const RunResult result = RunBoundedIn(dir);
+    ASSERT_EQ(result.exit_status, 0) << result.out;
+    EXPECT_EQ(result.out, kProgress1 + kProgress2);
+    EXPECT_EQ(ReadFile(dir / "DIR1.HED").size(), 750u);
+    EXPECT_EQ(ReadFile(dir / "DIR2.HED").size(), 750u);
+  }
+  {
+    // A long listing with LF-only line ends is one line past the limit.
+    TempDir dir;
+    WriteFile(dir / "KVL.CFG", SampleConfig({"One"}, ""));
+    std::string lf_only;
+    while (lf_only.size() <= 40000) lf_only += EntryLine("FILE.ZIP", 1000) + "\n";
+    WriteFile(dir / "DIR1", lf_only);
+    const RunResult result = RunBoundedIn(dir);
+    EXPECT_EQ(result.exit_status, 14);
+    EXPECT_TRUE(IsReport(result.out, "Out of string space"));
+  }
+}
+
+}  // namespace
