@@ -18,6 +18,13 @@
 
 namespace testsupport {
 
+namespace {
+// Debian's libfaketime (package faketime). Its faketime wrapper is not used:
+// it keeps a semaphore named by its process number, and one left behind by
+// an earlier process of the same number makes it refuse to start.
+constexpr const char* kLibFaketime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+}  // namespace
+
 std::string Kvl71Binary() { return KVL71_BINARY; }
 
 TempDir::TempDir() {
@@ -70,11 +77,7 @@ StartedProgram StartProgram(const std::string& program, const RunOptions& option
   const std::string out_path = capture / "stdout";
   const std::string err_path = capture / "stderr";
 
-  std::vector<std::string> argv_strings;
-  if (!options.faketime.empty()) {
-    argv_strings = {"faketime", options.faketime};
-  }
-  argv_strings.push_back(program);
+  std::vector<std::string> argv_strings = {program};
   argv_strings.insert(argv_strings.end(), options.args.begin(), options.args.end());
   std::vector<char*> argv;
   for (std::string& s : argv_strings) argv.push_back(s.data());
@@ -103,21 +106,29 @@ StartedProgram StartProgram(const std::string& program, const RunOptions& option
         ::_exit(126);
       }
     }
-    for (const std::string& entry : options.env) ::putenv(::strdup(entry.c_str()));
-    if (options.faketime.empty()) {
-      ::execv(argv[0], argv.data());
-    } else {
-      ::execvp(argv[0], argv.data());
+    if (!options.faketime.empty()) {
+      // libfaketime preloaded directly: the clock stands at the given time.
+      ::setenv("LD_PRELOAD", kLibFaketime, 1);
+      ::setenv("FAKETIME", options.faketime.c_str(), 1);
     }
+    for (const std::string& entry : options.env) ::putenv(::strdup(entry.c_str()));
+    ::execv(argv[0], argv.data());
     ::_exit(127);
   }
   return StartedProgram{pid, out_path, err_path};
+}
+
+void ForgetFaketimeState(int pid) {
+  const std::string number = std::to_string(pid);
+  ::unlink(("/dev/shm/faketime_shm_" + number).c_str());
+  ::unlink(("/dev/shm/sem.faketime_sem_" + number).c_str());
 }
 
 RunResult FinishProgram(const StartedProgram& started) {
   int status = 0;
   while (::waitpid(started.pid, &status, 0) < 0 && errno == EINTR) {
   }
+  ForgetFaketimeState(started.pid);
   RunResult result;
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);

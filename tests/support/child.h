@@ -41,7 +41,7 @@ struct RunOptions {
   long file_size_limit = -1;       // RLIMIT_FSIZE in bytes; -1 for none
   bool ignore_sigxfsz = true;      // with the limit: SIGXFSZ ignored in the child
   bool as_nobody = false;          // drop to uid/gid 65534 before exec
-  std::string faketime;            // e.g. "1994-03-15 12:00:00"; empty for the real clock
+  std::string faketime;            // a clock standing at e.g. "1994-03-15 12:00:00"; empty for the real one
   std::vector<std::string> env;    // extra NAME=VALUE entries
 };
 
@@ -63,6 +63,11 @@ struct StartedProgram {
 /// files under `capture`.
 StartedProgram StartProgram(const std::string& program, const RunOptions& options,
                             const TempDir& capture);
+
+/// Removes what libfaketime left for the ended process `pid` (a shared
+/// memory object and a semaphore, named by the number, which it leaves when a
+/// program ends without running its exit handlers, as kvl71 does).
+void ForgetFaketimeState(int pid);
 
 /// Waits for a started program to end and collects what it wrote.
 RunResult FinishProgram(const StartedProgram& started);
