@@ -49,6 +49,7 @@ std::string RightWing() {
   return Expand({{5, kBlank}, {0, 0, kOrnament}, {5, kBlank}, {1, kVertical}, {4, kBlank}});
 }
 
+// clang-format off
 std::array<std::string, kHeaderLineCount> BuildTemplate() {
   const std::string left = LeftWing();
   const std::string right = RightWing();
@@ -72,6 +73,7 @@ std::array<std::string, kHeaderLineCount> BuildTemplate() {
               {4, kBlank}}),
   };
 }
+// clang-format on
 
 // What an overlay writes.
 enum class Source {
@@ -100,6 +102,7 @@ struct Overlay {
 // The overlays in the order they are made: the texts first, then the
 // colour codes. Only the value colour of the Files cell (columns 37-40)
 // overlaps a text, the first character of the files figure.
+// clang-format off
 constexpr Overlay kOverlays[] = {
     {2, 31, 34, Source::Title},      {2, 67, 14, Source::Subtitle},
     {4, 41, 3, Source::Number},      {4, 49, 36, Source::Description},
@@ -130,6 +133,7 @@ constexpr Overlay kOverlays[] = {
     {6, 37, 4, Source::Value},       {6, 64, 4, Source::Value},
     {6, 95, 4, Source::Value},
 };
+// clang-format on
 static_assert(std::size(kOverlays) == 55);
 
 }  // namespace
@@ -154,9 +158,8 @@ Text FilesCellText(Figure file_count, const Text& files_text) {
   return Text(" *****");
 }
 
-void ComposeHeader(const HeaderConfig& config, int16_t n,
-                   const ListingTotals& totals, const FigureText& figures,
-                   HeaderLines& header) {
+void ComposeHeader(const HeaderConfig& config, int16_t n, const ListingTotals& totals,
+                   const FigureText& figures, HeaderLines& header) {
   const auto entry = static_cast<std::size_t>(n);
   const Text files_cell = FilesCellText(totals.FileCount, figures.FilesText);
   for (const Overlay& overlay : kOverlays) {
@@ -180,7 +183,7 @@ void ComposeHeader(const HeaderConfig& config, int16_t n,
       case Source::TitleColour: source = config.TitleColour; break;
       case Source::Value: source = config.ValueColour; break;
     }
-    OverlayText(header.lines[static_cast<std::size_t>(overlay.line - 1)],
-                overlay.column, overlay.width, source);
+    OverlayText(header.lines[static_cast<std::size_t>(overlay.line - 1)], overlay.column,
+                overlay.width, source);
   }
 }

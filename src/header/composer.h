@@ -36,8 +36,7 @@ Text FilesCellText(Figure file_count, const Text& files_text);
 
 /// Overlays the texts of listing n, the date of the day and the colour
 /// codes into the header lines, in their fixed order.
-void ComposeHeader(const HeaderConfig& config, int16_t n,
-                   const ListingTotals& totals, const FigureText& figures,
-                   HeaderLines& header);
+void ComposeHeader(const HeaderConfig& config, int16_t n, const ListingTotals& totals,
+                   const FigureText& figures, HeaderLines& header);
 
 #endif  // KVL71_HEADER_COMPOSER_H_

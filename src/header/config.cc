@@ -27,8 +27,7 @@ void LoadHeaderConfig(HeaderConfig& config) {
       RaiseFatalError(ErrorCode::SubscriptOutOfRange);
     }
     ++config.ConfigLineCount;
-    ReadLineInto(kConfigChannel,
-                 config.ConfigLines.elements[config.ConfigLineCount]);
+    ReadLineInto(kConfigChannel, config.ConfigLines.elements[config.ConfigLineCount]);
   }
   CloseAllChannels();
 
@@ -48,9 +47,8 @@ void LoadHeaderConfig(HeaderConfig& config) {
     AssignText(config.NumberTexts.elements[n], NumberText(n));
     AssignText(config.Descriptions.elements[n], Slot(config, n + 1));
   }
-  Text* const colours[] = {&config.FrameColour, &config.OrnamentColour,
-                           &config.TitleColour, &config.ValueColour,
-                           &config.LabelColour};
+  Text* const colours[] = {&config.FrameColour, &config.OrnamentColour, &config.TitleColour,
+                           &config.ValueColour, &config.LabelColour};
   int slot = count + 5;
   for (Text* colour : colours) {
     AssignText(*colour, LeftPart(Slot(config, slot++), 4));

@@ -19,8 +19,9 @@ void UpdateAllHeaders() {
   const int16_t last = config.DirectoryCount;
   for (int16_t n = 1; n <= last; ++n) {
     ResetHeaderLines(header);
-    const Text listing_file_name = JoinTexts(
-        JoinTexts(config.ListingFolder, "DIR"), config.NumberTexts.elements[static_cast<std::size_t>(n)]);
+    const Text listing_file_name =
+        JoinTexts(JoinTexts(config.ListingFolder, "DIR"),
+                  config.NumberTexts.elements[static_cast<std::size_t>(n)]);
     ScanListing(listing_file_name, totals);
     MakeFigureText(totals, figures);
     ComposeHeader(config, n, totals, figures, header);

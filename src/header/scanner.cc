@@ -13,9 +13,7 @@ bool IsEntryLine(std::string_view line) noexcept {
   return !line.empty() && line.front() != '%' && line.front() != ' ';
 }
 
-std::string_view SizeField(std::string_view line) {
-  return MiddleView(line, 15, 7);
-}
+std::string_view SizeField(std::string_view line) { return MiddleView(line, 15, 7); }
 
 void ScanListing(std::string_view listing_file_name, ListingTotals& totals) {
   OpenForInput(kListingChannel, listing_file_name);

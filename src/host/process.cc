@@ -1,8 +1,9 @@
 #include "host/process.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
-#include <unistd.h>
 
 namespace host {
 

@@ -22,9 +22,9 @@ namespace {
 constexpr int kNoDisplay = -1;
 constexpr DisplaySize kUsualSize{80, 25};
 
-int g_display = kNoDisplay;       // descriptor of the display
-bool g_display_is_tty = false;    // the display was opened on /dev/tty
-bool g_known_type = false;        // terminfo knows the terminal type
+int g_display = kNoDisplay;     // descriptor of the display
+bool g_display_is_tty = false;  // the display was opened on /dev/tty
+bool g_known_type = false;      // terminfo knows the terminal type
 
 struct ControlEntry {
   const char* capability;  // terminfo name
@@ -35,8 +35,12 @@ struct ControlEntry {
 constexpr std::array<ControlEntry, 6> kControls{{
     {"clear", "\x1b[H\x1b[2J"},
     {"ind", "\n"},
-    {"sc", "\x1b" "7"},
-    {"rc", "\x1b" "8"},
+    {"sc",
+     "\x1b"
+     "7"},
+    {"rc",
+     "\x1b"
+     "8"},
     {"rmam", "\x1b[?7l"},
     {"smam", "\x1b[?7h"},
 }};
@@ -87,9 +91,7 @@ std::string WithTwoNumbers(const ControlEntry& entry, int first, int second) {
 
 bool StandardInputIsTerminal() noexcept { return ::isatty(STDIN_FILENO) == 1; }
 
-bool StandardOutputIsTerminal() noexcept {
-  return ::isatty(STDOUT_FILENO) == 1;
-}
+bool StandardOutputIsTerminal() noexcept { return ::isatty(STDOUT_FILENO) == 1; }
 
 bool OpenDisplay(bool on_standard_output) noexcept {
   if (on_standard_output) {
@@ -109,8 +111,8 @@ bool OpenDisplay(bool on_standard_output) noexcept {
 
 DisplaySize DisplaySizeOf() noexcept {
   struct winsize size {};
-  if (g_display == kNoDisplay || ::ioctl(g_display, TIOCGWINSZ, &size) != 0 ||
-      size.ws_col < 1 || size.ws_row < 2) {
+  if (g_display == kNoDisplay || ::ioctl(g_display, TIOCGWINSZ, &size) != 0 || size.ws_col < 1 ||
+      size.ws_row < 2) {
     return kUsualSize;
   }
   return DisplaySize{size.ws_col, size.ws_row};
@@ -123,9 +125,7 @@ std::string DisplayControlBytes(DisplayControl control) {
   return Expanded(CapabilityOf(entry.capability));
 }
 
-std::string CursorToBytes(int row, int column) {
-  return WithTwoNumbers(kCursorTo, row, column);
-}
+std::string CursorToBytes(int row, int column) { return WithTwoNumbers(kCursorTo, row, column); }
 
 std::string ScrollRegionBytes(int top, int bottom) {
   return WithTwoNumbers(kScrollRegion, top, bottom);

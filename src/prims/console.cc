@@ -23,15 +23,15 @@ using host::DisplayControlBytes;
 // what a file receives does not depend on the terminal the run came from.
 constexpr int kRedirectedWidth = 80;
 
-bool g_redirected = false;   // standard output is not a terminal
-bool g_have_display = false; // a display is open (on standard output or not)
-bool g_positioned = false;   // console text goes to an addressable display
+bool g_redirected = false;       // standard output is not a terminal
+bool g_have_display = false;     // a display is open (on standard output or not)
+bool g_positioned = false;       // console text goes to an addressable display
 int g_width = kRedirectedWidth;  // W
 int g_rows = 25;                 // H
 int g_row = 1;                   // cursor row, display sink only
-int g_column = 1;  // cursor column (up to W+1), or the output column
-bool g_window_set = false;  // the scrolling region is the text window
-std::string g_restore;      // undoes the scrolling region, cursor kept
+int g_column = 1;                // cursor column (up to W+1), or the output column
+bool g_window_set = false;       // the scrolling region is the text window
+std::string g_restore;           // undoes the scrolling region, cursor kept
 
 int WindowBottom() { return g_rows - 1; }
 

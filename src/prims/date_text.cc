@@ -8,8 +8,8 @@ DateSource g_source = &host::TodaysDate;
 
 Text DateTextOf(const host::LocalDate& date) {
   char text[32];
-  std::snprintf(text, sizeof text, "%02d-%02d-%04d", date.month % 100,
-                date.day % 100, date.year % 10000);
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", date.month % 100, date.day % 100,
+                date.year % 10000);
   return Text(text);
 }
 

@@ -3,9 +3,7 @@
 #include "prims/run.h"
 #include "prims/text_space.h"
 
-TextTable::~TextTable() {
-  RefundTextSpace(elements.size() * kTextTableElementBytes);
-}
+TextTable::~TextTable() { RefundTextSpace(elements.size() * kTextTableElementBytes); }
 
 void CreateTextTable(TextTable& table, int16_t upper_bound) {
   if (upper_bound < 0) RaiseFatalError(ErrorCode::SubscriptOutOfRange);
