@@ -9,6 +9,10 @@
 # round, kvl71, the 512-byte floor reader, the awk script a user would write
 # instead, and dd bs=512; it reports the medians, the ratios and the peak
 # resident memory of kvl71, then runs the microbenchmarks.
+#
+# KVL71_BENCH_RUNS sets the number of rounds (7); KVL71_BENCH_SETS the data
+# sets timed ("coll big", or one of them); KVL71_BENCH_MICRO=0 leaves out the
+# microbenchmarks.
 set -euo pipefail
 
 BUILD=$1
@@ -28,8 +32,9 @@ generate() {  # name count bytes seed
   "$BUILD/kvl71_make_listings" "$OUT/$1" "$2" "$3" "$4"
 }
 echo "bench: generating the listings in $OUT"
-generate coll 241 40000000 1
-generate big 1 200000000 2
+SETS=${KVL71_BENCH_SETS:-coll big}
+case " $SETS " in *" coll "*) generate coll 241 40000000 1 ;; esac
+case " $SETS " in *" big "*) generate big 1 200000000 2 ;; esac
 generate small 1 1000000 3
 
 listings() {  # the listing files of data set $1, in order
@@ -48,7 +53,6 @@ run_dd() {
   for f in $(listings "$1"); do dd if="$f" of=/dev/null bs=512 status=none; done
 }
 CONTENDERS="kvl71 floor awk dd"
-SETS="coll big"
 
 # Wall time of one call in microseconds (bash's own clock: no extra process).
 time_us() {
@@ -96,7 +100,8 @@ peak_kib() {  # median peak resident set of three kvl71 runs on data set $1
   echo "$v" | median
 }
 rss_small=$(peak_kib small)
-rss_big=$(peak_kib big)
+rss_big=0
+case " $SETS " in *" big "*) rss_big=$(peak_kib big) ;; esac
 
 # --- the table --------------------------------------------------------------------
 ratios=()
@@ -131,6 +136,7 @@ ratios=()
 } | tee "$OUT/results.txt"
 
 # --- microbenchmarks ------------------------------------------------------------------
+[ "${KVL71_BENCH_MICRO:-1}" = 0 ] && exit 0
 echo
 echo "bench: microbenchmarks"
 "$BUILD/kvl71_micro_bench" --benchmark_min_time=0.2 2>/dev/null | tee -a "$OUT/results.txt"

@@ -17,12 +17,11 @@ std::string_view SizeField(std::string_view line) { return MiddleView(line, 15, 
 
 void ScanListing(std::string_view listing_file_name, ListingTotals& totals) {
   OpenForInput(kListingChannel, listing_file_name);
-  Text line;
-  while (!AtEndOfFile(kListingChannel)) {
-    ReadLineInto(kListingChannel, line);
-    if (!IsEntryLine(line)) continue;
+  ScanLine line;
+  while (ReadNextLine(kListingChannel, line)) {
+    if (!IsEntryLine(line.view())) continue;
     totals.FileCount = AddFigures(totals.FileCount, 1);
-    totals.ByteTotal = AddFigures(totals.ByteTotal, ParseNumber(SizeField(line)));
+    totals.ByteTotal = AddFigures(totals.ByteTotal, ParseNumber(SizeField(line.view())));
   }
   CloseChannel(kListingChannel);
   totals.KilobyteTotal = KilobytesOf(totals.ByteTotal);

@@ -4,10 +4,12 @@
 #include "prims/number.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "prims/run.h"
 
@@ -269,17 +271,67 @@ NumberRead ReadRadix(const char* at, const char* end) {
 // spells an integer below 2^53: the general reading gives exactly that
 // figure, so it is taken at once. False for any other text.
 bool ReadPlainDigits(std::string_view text, Figure* value) {
-  if (text.size() > kWindow) return false;
-  uint64_t n = 0;
-  int digits = 0;
-  for (const char c : text) {
-    if (IsDecimalDigit(c)) {
-      if (++digits > 15) return false;
-      n = n * 10 + static_cast<uint64_t>(c - '0');
-    } else if (c != ' ') {
-      return false;
+  constexpr std::size_t kPlainDigits = 15;
+  if (text.size() > kPlainDigits) {
+    // Longer texts are rare: the digits are counted as they come.
+    if (text.size() > kWindow) return false;
+    uint64_t n = 0;
+    std::size_t digits = 0;
+    for (const char c : text) {
+      if (IsDecimalDigit(c)) {
+        if (++digits > kPlainDigits) return false;
+        n = n * 10 + static_cast<uint64_t>(c - '0');
+      } else if (c != ' ') {
+        return false;
+      }
     }
+    *value = static_cast<Figure>(n);
+    return true;
   }
+  // No more than 15 characters hold no more than 15 digits. Blanks and
+  // digits come in any order, so each is taken without a branch.
+  uint64_t n = 0;
+  bool plain = true;
+  for (const char c : text) {
+    const unsigned d = static_cast<unsigned char>(c) - unsigned{'0'};
+    const bool digit = d < 10;
+    plain &= digit | (c == ' ');
+    n = digit ? n * 10 + d : n;
+  }
+  *value = static_cast<Figure>(n);
+  return plain;
+}
+
+// A listing's size field: 7 characters, blanks in front of the digits. The
+// field and a blank in front of it are read as one 8-byte word, every byte
+// checked at once; the leading blanks count as zeros. False for any other
+// text of 7 characters, which ReadPlainDigits then takes.
+bool ReadSizeField(std::string_view text, Figure* value) {
+  if constexpr (std::endian::native != std::endian::little) return false;
+  constexpr std::size_t kFieldWidth = 7;
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  constexpr uint64_t kHigh = 0x80 * kOnes;
+  constexpr uint64_t kLow = 0x7F * kOnes;
+  if (text.size() != kFieldWidth) return false;
+  // Two overlapping 4-byte loads (characters 1-4 and 4-7), the first
+  // character in the second-lowest byte.
+  uint32_t front, back;
+  std::memcpy(&front, text.data(), sizeof front);
+  std::memcpy(&back, text.data() + 3, sizeof back);
+  const uint64_t word = uint64_t{' '} | uint64_t{front} << 8 | uint64_t{back} << 32;
+  if ((word & kHigh) != 0) return false;   // a byte from 0x80 up
+  // Each lane below 0x80, so no sum below carries into the next lane.
+  const uint64_t off_blank = word ^ (0x20 * kOnes);
+  const uint64_t blanks = ~(((off_blank & kLow) + kLow) | off_blank | kLow);
+  const uint64_t digits = (word + 0x50 * kOnes) & ~(word + 0x46 * kOnes) & kHigh;
+  if ((blanks | digits) != kHigh) return false;
+  const uint64_t blank_bytes = (blanks >> 7) * 0xFF;
+  if ((blank_bytes & (blank_bytes + 1)) != 0) return false;  // a blank after a digit
+  // A blank becomes "0"; then pairs, quads and the eight digits are joined.
+  uint64_t n = (word | 0x10 * kOnes) & 0x0F * kOnes;
+  n = (n * 10 + (n >> 8)) & 0x00FF00FF00FF00FF;
+  n = (n * 100 + (n >> 16)) & 0x0000FFFF0000FFFF;
+  n = (n * 10000 + (n >> 32)) & 0xFFFFFFFF;
   *value = static_cast<Figure>(n);
   return true;
 }
@@ -288,7 +340,7 @@ bool ReadPlainDigits(std::string_view text, Figure* value) {
 
 Figure ParseNumber(std::string_view text) {
   Figure plain;
-  if (ReadPlainDigits(text, &plain)) return plain;
+  if (ReadSizeField(text, &plain) || ReadPlainDigits(text, &plain)) return plain;
   const char* at = text.data();
   const char* end = at + std::min(text.size(), text.find('\0'));
   while (at < end && (*at == ' ' || *at == '\t' || *at == '\n')) ++at;
@@ -322,7 +374,7 @@ Figure StoreFigure(WideFigure wide) {
   return stored;
 }
 
-Figure AddFigures(Figure total, Figure addend) {
+Figure AddFiguresWide(Figure total, Figure addend) {
   return StoreFigure(static_cast<WideFigure>(total) + addend);
 }
 

@@ -20,6 +20,7 @@
 #ifndef KVL71_PRIMS_NUMBER_H_
 #define KVL71_PRIMS_NUMBER_H_
 
+#include <cfloat>
 #include <cstdint>
 #include <limits>
 #include <string_view>
@@ -46,8 +47,22 @@ Figure FloorFigure(Figure value);
 /// A sign position (blank or "-") and the decimal digits of `value`.
 Text IntegerText(int16_t value);
 
+/// total + addend through the 64-bit-mantissa intermediate, stored as a
+/// figure; 6 when beyond the double range.
+Figure AddFiguresWide(Figure total, Figure addend);
+
 /// total + addend, stored as a figure; 6 when beyond the double range.
-Figure AddFigures(Figure total, Figure addend);
+/// When the double sum is exact (its rounding error, found by the two-sum
+/// steps, is 0) the 64-bit intermediate holds that very value, so the sum is
+/// taken at once; an inexact, infinite or undefined sum goes the wide way.
+inline Figure AddFigures(Figure total, Figure addend) {
+  static_assert(FLT_EVAL_METHOD == 0, "the two-sum steps need plain double arithmetic");
+  const Figure sum = total + addend;
+  const Figure addend_part = sum - total;
+  const Figure error = (total - (sum - addend_part)) + (addend - addend_part);
+  if (error == 0) return sum;
+  return AddFiguresWide(total, addend);
+}
 
 /// floor((byte_total + 500) / 1000) with a 64-bit-mantissa intermediate,
 /// stored as a figure.

@@ -431,6 +431,46 @@ bool PeekByte(TextChannel& channel, char* byte) {
   return *byte != kEndMark;
 }
 
+// Takes the bytes of a line that starts at the next byte, which is there,
+// into `line` (empty), through its line end.
+void AssembleLine(TextChannel& in, Text& line) {
+  bool after_lf = false;  // the last byte taken was an LF of the line
+  char byte;
+  while (FillBuffer(in)) {
+    const std::size_t start = in.position;
+    const std::size_t stop = NextLineByte(in, start);
+    if (stop != start) {
+      line.Append(std::string_view(in.buffer + start, stop - start));
+      after_lf = false;
+    }
+    in.position = stop;
+    if (stop == in.fill) continue;
+    switch (in.buffer[stop]) {
+      case kEndMark:
+        in.at_end = true;
+        return;
+      case 0:
+        ++in.position;
+        after_lf = false;
+        break;
+      case kLF:
+        ++in.position;
+        line.Append(kLF);
+        after_lf = true;
+        break;
+      default:  // CR
+        ++in.position;
+        if (after_lf) {
+          line.Append(kCR);
+          after_lf = false;
+          break;
+        }
+        if (PeekByte(in, &byte) && byte == kLF) ++in.position;
+        return;
+    }
+  }
+}
+
 TextChannel& InputChannel(ChannelNumber channel, ErrorCode when_output) {
   TextChannel* found = OpenChannel(channel);
   if (found == nullptr) RaiseFatalError(ErrorCode::BadFileNameOrNumber);
@@ -490,40 +530,37 @@ void ReadLineInto(ChannelNumber channel, Text& line) {
   line.Clear();
   char byte;
   if (!PeekByte(in, &byte)) RaiseFatalError(ErrorCode::InputPastEndOfFile);
-  bool after_lf = false;  // the last byte taken was an LF of the line
-  while (FillBuffer(in)) {
-    const std::size_t start = in.position;
-    const std::size_t stop = NextLineByte(in, start);
-    if (stop != start) {
-      line.Append(std::string_view(in.buffer + start, stop - start));
-      after_lf = false;
-    }
-    in.position = stop;
-    if (stop == in.fill) continue;
-    switch (in.buffer[stop]) {
-      case kEndMark:
-        in.at_end = true;
-        return;
-      case 0:
-        ++in.position;
-        after_lf = false;
-        break;
-      case kLF:
-        ++in.position;
-        line.Append(kLF);
-        after_lf = true;
-        break;
-      default:  // CR
-        ++in.position;
-        if (after_lf) {
-          line.Append(kCR);
-          after_lf = false;
-          break;
-        }
-        if (PeekByte(in, &byte) && byte == kLF) ++in.position;
-        return;
-    }
+  AssembleLine(in, line);
+}
+
+ScanLine::~ScanLine() { RefundTextSpace(charged_); }
+
+void ScanLine::Release() noexcept {
+  RefundTextSpace(charged_);
+  charged_ = 0;
+  view_ = {};
+  assembled_.Clear();
+}
+
+bool ReadNextLine(ChannelNumber channel, ScanLine& line) {
+  TextChannel& in = InputChannel(channel, ErrorCode::BadFileMode);
+  line.Release();
+  char byte;
+  if (!PeekByte(in, &byte)) return false;
+  // The common line: its CR is the first marked byte and the byte after the
+  // CR is in the buffer too, so neither a block read nor a change is needed.
+  const std::size_t start = in.position;
+  const std::size_t stop = NextLineByte(in, start);
+  if (stop + 1 < in.fill && in.buffer[stop] == kCR) {
+    ChargeTextSpace(stop - start, ErrorCode::OutOfStringSpace);
+    line.charged_ = stop - start;
+    line.view_ = std::string_view(in.buffer + start, stop - start);
+    in.position = stop + (in.buffer[stop + 1] == kLF ? 2 : 1);
+    return true;
   }
+  AssembleLine(in, line.assembled_);
+  line.view_ = line.assembled_.view();
+  return true;
 }
 
 Text ReadLine(ChannelNumber channel) {

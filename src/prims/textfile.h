@@ -8,6 +8,7 @@
 #ifndef KVL71_PRIMS_TEXTFILE_H_
 #define KVL71_PRIMS_TEXTFILE_H_
 
+#include <cstddef>
 #include <string_view>
 
 #include "prims/text.h"
@@ -29,6 +30,36 @@ Text ReadLine(ChannelNumber channel);
 
 /// Reads the next line into `line`, reusing its storage.
 void ReadLineInto(ChannelNumber channel, Text& line);
+
+/// A line read for a scan. When the line lies whole inside the channel's
+/// buffer and nothing in it is dropped or kept from a line end, its bytes are
+/// seen where they lie; otherwise they are assembled in a text of its own.
+/// Either way the line's length is charged to the text space while it is
+/// held, exactly as a `Text` holding it would be. The bytes stay valid until
+/// the next read on the channel, or its close.
+class ScanLine {
+ public:
+  ScanLine() = default;
+  ScanLine(const ScanLine&) = delete;
+  ScanLine& operator=(const ScanLine&) = delete;
+  ~ScanLine();
+
+  std::string_view view() const noexcept { return view_; }
+
+ private:
+  friend bool ReadNextLine(ChannelNumber channel, ScanLine& line);
+  /// Gives back what the last line held.
+  void Release() noexcept;
+
+  std::string_view view_;
+  std::size_t charged_ = 0;  // the charge for a line seen in the buffer
+  Text assembled_;
+};
+
+/// Reads the next line of an input channel into `line`; false, with `line`
+/// empty, when no byte before the first 0x1A is left. The same lines and
+/// errors as AtEndOfFile followed by ReadLine, for one look at the channel.
+bool ReadNextLine(ChannelNumber channel, ScanLine& line);
 
 /// Appends the bytes of `text` to an output channel.
 void WriteText(ChannelNumber channel, std::string_view text);
