@@ -55,7 +55,7 @@ struct TextChannel {
   std::size_t position = 0;  // input: the next byte to hand out
   bool at_end = false;
   bool truncation_pending = false;
-  // input: bit i set when buffer[i] is CR, LF, 0x00 or 0x1A (below fill)
+  // input: bit i set when buffer[i] is at most 0x1A (below fill)
   uint64_t line_bytes[kBlockSize / 64] = {};
   char buffer[kBlockSize] = {};
 };
@@ -345,24 +345,20 @@ void OpenChannelFor(Direction direction, ChannelNumber channel,
 // ---------------------------------------------------------------------------
 // Input.
 
-// Marks the bytes of a freshly read block that a line treats specially: CR,
-// LF, 0x00 and 0x1A. The whole block is scanned at once, so finding the end
-// of each line is a look at a few bits.
+// Marks the bytes of a freshly read block that may be one a line treats
+// specially: every byte up to 0x1A, which takes in CR, LF, 0x00 and 0x1A. The
+// whole block is scanned at once, so finding the end of each line is a look
+// at a few bits; the other control bytes marked are passed over there.
 void MarkLineBytes(TextChannel& channel) noexcept {
   uint64_t* bits = channel.line_bytes;
 #if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8(kCR);
-  const __m128i lf = _mm_set1_epi8(kLF);
-  const __m128i nul = _mm_setzero_si128();
-  const __m128i mark = _mm_set1_epi8(kEndMark);
+  const __m128i highest = _mm_set1_epi8(kEndMark);
   for (std::size_t word = 0; word < kBlockSize / 64; ++word) {
     uint64_t found = 0;
     for (std::size_t part = 0; part < 4; ++part) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(
           channel.buffer + word * 64 + part * 16));
-      const __m128i hits = _mm_or_si128(
-          _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
-          _mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, mark)));
+      const __m128i hits = _mm_cmpeq_epi8(_mm_min_epu8(v, highest), v);
       found |= static_cast<uint64_t>(
                    static_cast<unsigned>(_mm_movemask_epi8(hits)))
                << (part * 16);
@@ -373,10 +369,8 @@ void MarkLineBytes(TextChannel& channel) noexcept {
   for (std::size_t word = 0; word < kBlockSize / 64; ++word) {
     uint64_t found = 0;
     for (std::size_t i = 0; i < 64; ++i) {
-      const char c = channel.buffer[word * 64 + i];
-      if (c == kCR || c == kLF || c == 0 || c == kEndMark) {
-        found |= uint64_t{1} << i;
-      }
+      const auto c = static_cast<unsigned char>(channel.buffer[word * 64 + i]);
+      if (c <= kEndMark) found |= uint64_t{1} << i;
     }
     bits[word] = found;
   }
@@ -389,8 +383,9 @@ void MarkLineBytes(TextChannel& channel) noexcept {
   }
 }
 
-// The index of the first marked byte at or after `from`; the fill when none.
-std::size_t NextLineByte(const TextChannel& channel, std::size_t from) noexcept {
+// The index of the first marked byte at or after `from` (below the fill);
+// the fill when none.
+std::size_t NextMarkedByte(const TextChannel& channel, std::size_t from) noexcept {
   std::size_t word = from / 64;
   uint64_t bits = channel.line_bytes[word] & (~uint64_t{0} << (from % 64));
   while (bits == 0) {
@@ -398,6 +393,19 @@ std::size_t NextLineByte(const TextChannel& channel, std::size_t from) noexcept 
     bits = channel.line_bytes[word];
   }
   return word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+}
+
+bool IsLineByte(char c) noexcept { return c == kCR || c == kLF || c == 0 || c == kEndMark; }
+
+// The index of the first CR, LF, 0x00 or 0x1A at or after `from`; the fill
+// when none.
+std::size_t NextLineByte(const TextChannel& channel, std::size_t from) noexcept {
+  std::size_t at = NextMarkedByte(channel, from);
+  while (at != channel.fill && !IsLineByte(channel.buffer[at])) {
+    if (++at == channel.fill) break;
+    at = NextMarkedByte(channel, at);
+  }
+  return at;
 }
 
 // Reads the next block into a used-up buffer; false at the end of the data.
@@ -539,7 +547,7 @@ void ScanLine::Release() noexcept {
   RefundTextSpace(charged_);
   charged_ = 0;
   view_ = {};
-  assembled_.Clear();
+  if (!assembled_.empty()) assembled_.Clear();
 }
 
 bool ReadNextLine(ChannelNumber channel, ScanLine& line) {
