@@ -336,11 +336,11 @@ bool ReadSizeField(std::string_view text, Figure* value) {
   return true;
 }
 
-}  // namespace
-
-Figure ParseNumber(std::string_view text) {
+// Every text but a size field of blanks and digits: kept out of line, so
+// that the size field's reading stays small enough to be inlined.
+[[gnu::noinline]] Figure ParseOtherNumber(std::string_view text) {
   Figure plain;
-  if (ReadSizeField(text, &plain) || ReadPlainDigits(text, &plain)) return plain;
+  if (ReadPlainDigits(text, &plain)) return plain;
   const char* at = text.data();
   const char* end = at + std::min(text.size(), text.find('\0'));
   while (at < end && (*at == ' ' || *at == '\t' || *at == '\n')) ++at;
@@ -348,6 +348,14 @@ Figure ParseNumber(std::string_view text) {
       at < end && *at == '&' ? ReadRadix(at + 1, end) : ReadDecimal(at, WindowEnd(at, end));
   JudgeSuffix(read);
   return read.value;
+}
+
+}  // namespace
+
+Figure ParseNumber(std::string_view text) {
+  Figure field;
+  if (ReadSizeField(text, &field)) return field;
+  return ParseOtherNumber(text);
 }
 
 int16_t RoundToInteger16(Figure value) {

@@ -37,6 +37,7 @@ namespace {
 using host::FileOutcome;
 
 constexpr std::size_t kBlockSize = 512;
+constexpr std::size_t kMarkWords = kBlockSize / 64;
 constexpr ChannelNumber kLastChannel = 255;
 constexpr std::size_t kMaxFullNameLength = 129;
 constexpr char kHostDrive = 'C';
@@ -56,7 +57,7 @@ struct TextChannel {
   bool at_end = false;
   bool truncation_pending = false;
   // input: bit i set when buffer[i] is at most 0x1A (below fill)
-  uint64_t line_bytes[kBlockSize / 64] = {};
+  uint64_t line_bytes[kMarkWords] = {};
   char buffer[kBlockSize] = {};
 };
 
@@ -353,7 +354,7 @@ void MarkLineBytes(TextChannel& channel) noexcept {
   uint64_t* bits = channel.line_bytes;
 #if defined(__SSE2__)
   const __m128i highest = _mm_set1_epi8(kEndMark);
-  for (std::size_t word = 0; word < kBlockSize / 64; ++word) {
+  for (std::size_t word = 0; word < kMarkWords; ++word) {
     uint64_t found = 0;
     for (std::size_t part = 0; part < 4; ++part) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(
@@ -366,7 +367,7 @@ void MarkLineBytes(TextChannel& channel) noexcept {
     bits[word] = found;
   }
 #else
-  for (std::size_t word = 0; word < kBlockSize / 64; ++word) {
+  for (std::size_t word = 0; word < kMarkWords; ++word) {
     uint64_t found = 0;
     for (std::size_t i = 0; i < 64; ++i) {
       const auto c = static_cast<unsigned char>(channel.buffer[word * 64 + i]);
@@ -377,9 +378,9 @@ void MarkLineBytes(TextChannel& channel) noexcept {
 #endif
   // Bytes past the fill are left from an earlier block: never a line's end.
   const std::size_t last = channel.fill / 64;
-  if (last < kBlockSize / 64) {
+  if (last < kMarkWords) {
     bits[last] &= (uint64_t{1} << (channel.fill % 64)) - 1;
-    std::fill(bits + last + 1, bits + kBlockSize / 64, uint64_t{0});
+    std::fill(bits + last + 1, bits + kMarkWords, uint64_t{0});
   }
 }
 
@@ -389,7 +390,7 @@ std::size_t NextMarkedByte(const TextChannel& channel, std::size_t from) noexcep
   std::size_t word = from / 64;
   uint64_t bits = channel.line_bytes[word] & (~uint64_t{0} << (from % 64));
   while (bits == 0) {
-    if (++word == kBlockSize / 64) return channel.fill;
+    if (++word == kMarkWords) return channel.fill;
     bits = channel.line_bytes[word];
   }
   return word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
@@ -558,7 +559,8 @@ bool ReadNextLine(ChannelNumber channel, ScanLine& line) {
   // The common line: its CR is the first marked byte and the byte after the
   // CR is in the buffer too, so neither a block read nor a change is needed.
   const std::size_t start = in.position;
-  const std::size_t stop = NextLineByte(in, start);
+  std::size_t stop = NextMarkedByte(in, start);
+  if (stop != in.fill && !IsLineByte(in.buffer[stop])) stop = NextLineByte(in, stop);
   if (stop + 1 < in.fill && in.buffer[stop] == kCR) {
     ChargeTextSpace(stop - start, ErrorCode::OutOfStringSpace);
     line.charged_ = stop - start;

@@ -251,6 +251,33 @@ TEST(ParseNumber, BlanksAndDigitsAgreeWithTheExactReader) {
   }
 }
 
+TEST(ParseNumber, SevenCharacterFieldsAgreeWithTheExactReader) {
+  // The width of a size field, read as one word: blanks and digits in every
+  // order, and the bytes next to them in value ("/", ":", 0x10, 0x20 | 0x80,
+  // 0x30 | 0x80, ...), which a lane-wise test could take for either.
+  const std::string alphabet("  0123456789/:!\x10\x1f\xa0\xb0\xb9\xba\t.-E", 25);
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 30000; ++i) {
+    std::string text;
+    const int blanks = static_cast<int>(random() % 8);
+    for (int k = 0; k < 7; ++k) {
+      const bool plain = random() % 8 != 0;
+      if (k < blanks && plain) {
+        text += ' ';
+      } else if (plain) {
+        text += static_cast<char>('0' + random() % 10);
+      } else {
+        text += alphabet[random() % alphabet.size()];
+      }
+    }
+    ExpectSameOutcome(text, ExactParse(text));
+    if (HasFatalFailure()) return;
+  }
+  for (const std::string text : {"       ", "9999999", "0000000", "      1", "1      ", " 1 2 3 "}) {
+    ExpectSameOutcome(text, ExactParse(text));
+  }
+}
+
 TEST(ParseNumber, PowerTablesAreTheCorrectlyRoundedPowers) {
   std::vector<int> powers;
   for (int d = 1; d <= 7; ++d) powers.insert(powers.end(), {d, -d, 8 * d, -8 * d});

@@ -48,6 +48,17 @@ class TextFileTest : public testsupport::WorkFolderTest {
     return LinesOf("IN.TXT");
   }
 
+  // Every line of a file as a scan reads it, through ReadNextLine.
+  std::vector<std::string> ScannedLinesOf(const std::string& name) {
+    std::vector<std::string> lines;
+    OpenForInput(1, name);
+    ScanLine line;
+    while (ReadNextLine(1, line)) lines.emplace_back(line.view());
+    EXPECT_TRUE(line.view().empty());
+    CloseChannel(1);
+    return lines;
+  }
+
   ino_t InodeOf(const std::string& relative) {
     struct stat st {};
     ::stat(PathOf(relative).c_str(), &st);
@@ -159,6 +170,85 @@ TEST_F(TextFileTest, ManyLinesOfEveryLengthAcrossBlocks) {
     expected.push_back(line);
   }
   EXPECT_EQ(LinesOfContent(content), expected);
+}
+
+TEST_F(TextFileTest, ScannedLinesAreTheLinesReadOneByOne) {
+  // Lines seen in the buffer and lines assembled across block ends, around
+  // every byte a line treats specially and other control bytes up to 0x1A.
+  const std::string specials("\r\n\0\x1a\t\x01\x19\x1b", 8);
+  const std::string a510(510, 'a');
+  std::vector<std::string> contents = {
+      a510 + "x\r\nB\r\n",                         // CR the last byte of a block
+      a510 + "\r\nB\r\n",                          // LF the last byte of a block
+      "AB\r\n" + a510 + std::string("C\0D\r\n", 5),  // 0x00 in a line across blocks
+      std::string("A\0B\r\nC\r\n", 8),              // 0x00 in a line inside a block
+      "A\tB\x01\r\nC\x19\r\n",                      // other control bytes stay
+      "A\n\rB\r\nC\r\n",
+      "A\r\n\x1a" "B\r\n",
+      a510 + "\r\n\x1a",
+  };
+  unsigned seed = 11;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+  for (int i = 0; i < 200; ++i) {
+    std::string content;
+    for (unsigned n = next() % 3000; n > 0; --n) {
+      const unsigned roll = next() % 64;
+      if (roll < 5) {
+        content += "\r\n";
+      } else if (roll < 8) {
+        content += specials[next() % (i % 2 == 0 ? specials.size() : 2)];
+      } else {
+        content += static_cast<char>('a' + roll % 26);
+      }
+    }
+    contents.push_back(content);
+  }
+  for (const std::string& content : contents) {
+    WriteFile(PathOf("IN.TXT"), content);
+    ASSERT_EQ(ScannedLinesOf("IN.TXT"), LinesOf("IN.TXT"))
+        << "content of " << content.size() << " bytes: " << testing::PrintToString(content);
+  }
+}
+
+TEST_F(TextFileTest, ScannedLineIsChargedWhileHeld) {
+  const std::string a600(600, 'a');
+  WriteFile(PathOf("IN"), "ABCDE\r\n" + a600 + "\r\nxy\r\n");
+  OpenForInput(1, "IN");
+  const std::size_t open = TextSpaceInUse();
+  {
+    ScanLine line;
+    ASSERT_TRUE(ReadNextLine(1, line));  // seen in the buffer
+    EXPECT_EQ(line.view(), "ABCDE");
+    EXPECT_EQ(TextSpaceInUse(), open + 5);
+    ASSERT_TRUE(ReadNextLine(1, line));  // assembled across blocks
+    EXPECT_EQ(line.view(), a600);
+    EXPECT_EQ(TextSpaceInUse(), open + 600);
+    ASSERT_TRUE(ReadNextLine(1, line));
+    EXPECT_EQ(TextSpaceInUse(), open + 2);
+  }
+  EXPECT_EQ(TextSpaceInUse(), open);
+  CloseChannel(1);
+
+  // A line that does not fit in what is left ends the run with 14, whether
+  // it lies in the buffer or is assembled.
+  for (const std::string& first : {std::string("ABCDE"), a600}) {
+    WriteFile(PathOf("IN"), first + "\r\n");
+    EXPECT_EQ(EndStatusOf([&] {
+                OpenForInput(1, "IN");
+                Text hog(std::string(kMaxTextLength, 'x'));
+                Text rest(std::string(kTextSpaceBytes - TextSpaceInUse() - first.size() + 1, 'x'));
+                ScanLine line;
+                ReadNextLine(1, line);
+              }),
+              14)
+        << first.size() << " bytes";
+  }
+  EXPECT_EQ(EndStatusOf([] {
+              OpenForOutput(2, "OUT");
+              ScanLine line;
+              ReadNextLine(2, line);
+            }),
+            54);
 }
 
 TEST_F(TextFileTest, ReadLineIntoReplacesWhatTheLineHeld) {
