@@ -2,7 +2,8 @@
 // 437 to UTF-8 and followed by "\n" (the last line too); each colour code
 // either turned into the SGR sequence of its attribute (colours on) or left
 // out (colours off), and, with colours on, the terminal's own colours set
-// back at the end of every line.
+// back at the end of every line. Control characters in the texts are shown
+// as U+FFFD, never passed to the terminal.
 #ifndef HEDVIEW_RENDER_H_
 #define HEDVIEW_RENDER_H_
 
