@@ -16,10 +16,7 @@ namespace {
 
 using namespace testsupport;
 
-const std::vector<std::string> kListing = {
-    "ARCHIVE1.ZIP   123456 01-15-94  First sample archive",
-    "ARCHIVE2.ZIP     2048 01-16-94  Second sample archive",
-};
+const std::vector<std::string>& kListing = SampleListing();
 
 bool HeaderComplete(const std::string& path) {
   struct stat st;

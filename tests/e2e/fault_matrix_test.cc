@@ -34,12 +34,7 @@ const std::vector<std::string> kFixedClock = {
 const std::string kProgress1 = "Creating & Updating  DIR1.HED\r\n";
 const std::string kProgress2 = "Creating & Updating  DIR2.HED\r\n";
 
-const std::vector<std::string> kListing = {
-    "ARCHIVE1.ZIP   123456 01-15-94  First sample archive",
-    "                                continuation of the description",
-    "%Remark line",
-    "ARCHIVE2.ZIP     2048 01-16-94  Second sample archive",
-};
+const std::vector<std::string>& kListing = SampleListing();
 
 struct Options {
   bool as_nobody = false;

@@ -16,13 +16,7 @@ using namespace testsupport;
 
 constexpr const char* kDay = "1994-03-15 12:00:00";
 
-// A sample listing: two entries, a continuation line and a remark.
-const std::vector<std::string> kSampleListing = {
-    "ARCHIVE1.ZIP   123456 01-15-94  First sample archive",
-    "                                continuation of the description",
-    "%Remark line",
-    "ARCHIVE2.ZIP     2048 01-16-94  Second sample archive",
-};
+const std::vector<std::string>& kSampleListing = SampleListing();
 
 RunResult RunIn(const TempDir& dir, const std::string& day = kDay) {
   RunOptions options;

@@ -66,9 +66,7 @@ TEST(Hedview, HeaderThatKvl71WroteShowsTheSevenPlainLines) {
   WriteFile(dir / "KVL.CFG",
             SampleConfig({"Communications programs", "Games and entertainment"}, "LISTS\\"));
   WriteFile(dir / "LISTS/DIR1",
-            CrLfLines({"ARCHIVE1.ZIP   123456 01-15-94  First sample archive",
-                       "                                continuation of the description",
-                       "%Remark line", "ARCHIVE2.ZIP     2048 01-16-94  Second sample archive"}));
+            CrLfLines(SampleListing()));
   WriteFile(dir / "LISTS/DIR2", "");
   RunOptions options;
   options.cwd = dir.path();

@@ -39,6 +39,14 @@ void Configure(Fixture& f, const std::vector<std::string>& colours, const std::s
   f.totals.FileCount = 2;
 }
 
+// Composes listing n from fresh template lines on 03-15-1994.
+void Compose(Fixture& f, int16_t n) {
+  ResetHeaderLines(f.header);
+  SetDateSource(&SampleDay);
+  ComposeHeader(f.config, n, f.totals, f.figures, f.header);
+  SetDateSource(nullptr);
+}
+
 std::string Line(const Fixture& f, int k) { return std::string(f.header.lines[k - 1].view()); }
 
 TEST(Composer, TemplateLinesHaveTheirLengthsAndFrame) {
@@ -55,8 +63,7 @@ TEST(Composer, LengthsNeverChangeWhateverTheTexts) {
   Fixture f;
   Configure(f, {"@X09@X09", "", "@X0", "@X0F", "@X0A"}, std::string(200, 'T'),
             std::string(200, 'D'));
-  ResetHeaderLines(f.header);
-  ComposeHeader(f.config, 12, f.totals, f.figures, f.header);
+  Compose(f, 12);
   for (int k = 1; k <= 7; ++k) EXPECT_EQ(Line(f, k).size(), kLineLengths[k - 1]) << k;
   EXPECT_EQ(Line(f, 2).substr(30, 34), std::string(34, 'T'));
   EXPECT_EQ(Line(f, 2).substr(64, 2), "  ");
@@ -71,10 +78,7 @@ TEST(Composer, LengthsNeverChangeWhateverTheTexts) {
 TEST(Composer, EmptyColourLinesLeaveOnlyTheResetCodes) {
   Fixture f;
   Configure(f, {"", "", "", "", ""}, "Title", "Description");
-  ResetHeaderLines(f.header);
-  SetDateSource(&SampleDay);
-  ComposeHeader(f.config, 1, f.totals, f.figures, f.header);
-  SetDateSource(nullptr);
+  Compose(f, 1);
   for (int k = 1; k <= 7; ++k) {
     const std::string line = Line(f, k);
     EXPECT_EQ(line.substr(0, 4), "    ") << k;
@@ -87,9 +91,9 @@ TEST(Composer, EmptyColourLinesLeaveOnlyTheResetCodes) {
 
 TEST(Composer, EveryListingStartsFromTheUnchangedTemplate) {
   Fixture f;
-  Configure(f, {"@X09", "@X0C", "@X0E", "@X0F", "@X0A"}, "Long title of the first listing", "First");
-  ResetHeaderLines(f.header);
-  ComposeHeader(f.config, 1, f.totals, f.figures, f.header);
+  Configure(f, {"@X09", "@X0C", "@X0E", "@X0F", "@X0A"}, "Long title of the first listing",
+            "First");
+  Compose(f, 1);
   ResetHeaderLines(f.header);
   for (int k = 1; k <= 7; ++k) EXPECT_EQ(Line(f, k), HeaderTemplate()[k - 1]) << k;
 }

@@ -13,16 +13,25 @@ std::string CrLfLines(const std::vector<std::string>& lines) {
   return all;
 }
 
-std::string SampleConfig(const std::vector<std::string>& descriptions,
-                         const std::string& folder) {
+std::string SampleConfig(const std::vector<std::string>& descriptions, const std::string& folder) {
   std::vector<std::string> lines = {std::to_string(descriptions.size())};
   lines.insert(lines.end(), descriptions.begin(), descriptions.end());
-  for (const char* rest : {"", "Example Software Library", "Daily update", "@X09",
-                           "@X0C", "@X0E", "@X0F", "@X0A"}) {
+  for (const char* rest :
+       {"", "Example Software Library", "Daily update", "@X09", "@X0C", "@X0E", "@X0F", "@X0A"}) {
     lines.push_back(rest);
   }
   lines[descriptions.size() + 1] = folder;
   return CrLfLines(lines);
+}
+
+const std::vector<std::string>& SampleListing() {
+  static const std::vector<std::string> kLines = {
+      "ARCHIVE1.ZIP   123456 01-15-94  First sample archive",
+      "                                continuation of the description",
+      "%Remark line",
+      "ARCHIVE2.ZIP     2048 01-16-94  Second sample archive",
+  };
+  return kLines;
 }
 
 std::string EntryLine(const std::string& name, long size) {

@@ -13,8 +13,11 @@ std::string CrLfLines(const std::vector<std::string>& lines);
 
 /// A KVL.CFG for `descriptions.size()` listings in `folder`, with the
 /// sample titles and colour codes.
-std::string SampleConfig(const std::vector<std::string>& descriptions,
-                         const std::string& folder);
+std::string SampleConfig(const std::vector<std::string>& descriptions, const std::string& folder);
+
+/// The sample listing: two entries (123456 and 2048 bytes: 2 files, 126 K),
+/// a continuation line and a remark.
+const std::vector<std::string>& SampleListing();
 
 /// A listing line for an entry of `size` written in columns 15 to 21.
 std::string EntryLine(const std::string& name, long size);
