@@ -122,12 +122,38 @@ FileOutcome WriteBlock(FileHandle handle, std::string_view bytes,
   return FileOutcome::kDone;
 }
 
-FileOutcome TruncateFile(FileHandle handle) {
+namespace {
+
+FileOutcome CutTo(FileHandle handle, off_t length) {
   int result;
   do {
-    result = ::ftruncate(handle, 0);
+    result = ::ftruncate(handle, length);
   } while (result < 0 && errno == EINTR);
   return result == 0 ? FileOutcome::kDone : OutcomeOf(errno);
+}
+
+}  // namespace
+
+FileOutcome TruncateFile(FileHandle handle) { return CutTo(handle, 0); }
+
+FileOutcome ReplaceContent(FileHandle handle, std::string_view bytes,
+                           std::size_t* written) {
+  *written = 0;
+  // A file that holds bytes is cut to its first byte, not to nothing, and
+  // the write replaces that byte at once. Either way no old byte follows a
+  // new one. ext4 starts writing a file out at its close when it was cut to
+  // length 0 (its guard for programs that replace files without a sync),
+  // which made every replaced header cost ten times its own writing.
+  struct stat st;
+  if (::fstat(handle, &st) != 0) return OutcomeOf(errno);
+  if (st.st_size > 0) {
+    const FileOutcome cut = CutTo(handle, 1);
+    if (cut != FileOutcome::kDone) return cut;
+  }
+  const FileOutcome outcome = WriteBlock(handle, bytes, written);
+  // The old first byte must not outlive a write that took nothing.
+  if (outcome != FileOutcome::kDone && *written == 0) CutTo(handle, 0);
+  return outcome;
 }
 
 FileOutcome CloseFile(FileHandle handle) {

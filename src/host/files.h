@@ -52,6 +52,13 @@ FileOutcome WriteBlock(FileHandle handle, std::string_view bytes,
 /// Empties the file; the position stays at its start.
 FileOutcome TruncateFile(FileHandle handle);
 
+/// Replaces the whole content of a file opened for writing at its start with
+/// `bytes` (at least one): the old content is cut away first, then the bytes
+/// are written as WriteBlock writes them. When the file took none of them it
+/// is left empty.
+FileOutcome ReplaceContent(FileHandle handle, std::string_view bytes,
+                           std::size_t* written);
+
 /// Closes the handle; it is gone whatever the outcome.
 FileOutcome CloseFile(FileHandle handle);
 

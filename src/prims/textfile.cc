@@ -499,23 +499,25 @@ TextChannel& OutputChannel(ChannelNumber channel) {
   return *found;
 }
 
-// Writes the waiting bytes, emptying the file first while that is pending.
-// A refusal, or a file that takes fewer bytes, closes the channel first.
+// Writes the waiting bytes; the first write replaces the old content, and a
+// channel closed before any write empties its file. A refusal, or a file that
+// takes fewer bytes, closes the channel first.
 void WriteWaitingBytes(TextChannel& channel) {
-  if (channel.truncation_pending) {
-    const FileOutcome emptied = host::TruncateFile(channel.handle);
-    if (emptied != FileOutcome::kDone) {
-      FailChannel(channel, RefusalError(emptied, kWrite));
-    }
-    channel.truncation_pending = false;
-  }
-  if (channel.fill == 0) return;
   std::size_t written = 0;
-  const FileOutcome outcome = host::WriteBlock(
-      channel.handle, std::string_view(channel.buffer, channel.fill), &written);
+  const std::string_view bytes(channel.buffer, channel.fill);
+  FileOutcome outcome = FileOutcome::kDone;
+  if (!channel.truncation_pending) {
+    if (bytes.empty()) return;
+    outcome = host::WriteBlock(channel.handle, bytes, &written);
+  } else if (bytes.empty()) {
+    outcome = host::TruncateFile(channel.handle);
+  } else {
+    outcome = host::ReplaceContent(channel.handle, bytes, &written);
+  }
   if (outcome != FileOutcome::kDone) {
     FailChannel(channel, RefusalError(outcome, kWrite));
   }
+  channel.truncation_pending = false;
   channel.fill = 0;
 }
 

@@ -3,6 +3,7 @@
 #include "host/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -101,6 +102,50 @@ TEST(HostFiles, ReadBlockReadsOnceAndWriteBlockReportsWhatTheFileTook) {
       });
   EXPECT_EQ(status, 42);
   EXPECT_EQ(ReadFile(out), std::string(300, 'w'));
+}
+
+// The first write of a channel replaces a file's content: whatever the old
+// length, the file then holds the new bytes and nothing after them, under the
+// same inode. Under a file-size limit it holds what it took, and no old byte
+// when it took none.
+TEST(HostFiles, ReplaceContentLeavesOnlyTheNewBytes) {
+  TempDir dir;
+  const std::string path = dir / "file";
+  for (const std::size_t old_size : {0u, 1u, 20u, 750u, 5000u}) {
+    for (const std::size_t new_size : {1u, 20u, 512u}) {
+      WriteFile(path, std::string(old_size, 'o'));
+      struct stat before {};
+      ::stat(path.c_str(), &before);
+      FileHandle handle = -1;
+      ASSERT_EQ(host::OpenFileForWriting(path, &handle), FileOutcome::kDone);
+      std::size_t written = 0;
+      EXPECT_EQ(host::ReplaceContent(handle, std::string(new_size, 'n'), &written),
+                FileOutcome::kDone);
+      EXPECT_EQ(written, new_size);
+      host::CloseFile(handle);
+      EXPECT_EQ(ReadFile(path), std::string(new_size, 'n')) << old_size << " by " << new_size;
+      struct stat after {};
+      ::stat(path.c_str(), &after);
+      EXPECT_EQ(after.st_ino, before.st_ino);
+    }
+  }
+
+  for (const long limit : {0L, 100L}) {
+    WriteFile(path, std::string(750, 'o'));
+    const int status = testsupport::EndStatusInChild(
+        [&] { return testsupport::LimitFileSize(limit); },
+        [&] {
+          FileHandle h = -1;
+          if (host::OpenFileForWriting(path, &h) != FileOutcome::kDone) return;
+          std::size_t written = 0;
+          if (host::ReplaceContent(h, std::string(512, 'n'), &written) == FileOutcome::kNoRoom &&
+              written == static_cast<std::size_t>(limit)) {
+            throw RunEnded{42};
+          }
+        });
+    EXPECT_EQ(status, 42) << limit;
+    EXPECT_EQ(ReadFile(path), std::string(static_cast<std::size_t>(limit), 'n')) << limit;
+  }
 }
 
 }  // namespace
