@@ -241,13 +241,14 @@ void NormalizeInto(std::string_view name, std::string* full_name) {
   builder.Finish();
 }
 
-// The host path of a full name, each component looked up in its folder. A
-// last component that is not there stays as the full name has it. False when
-// a folder on the way is missing or is no folder.
-bool HostPathOf(std::string_view full_name, std::string* path) {
+// The host path of a full name, each component looked up in its folder when
+// `look_up` is set, else taken as the full name has it. A last component that
+// is not there stays as the full name has it. False when a folder on the way
+// is missing or is no folder.
+bool HostPathOf(std::string_view full_name, bool look_up, std::string* path) {
   path->assign("/");
   std::string_view rest = full_name.substr(3);  // after "C:\"
-  bool looking = true;  // false once a lookup was refused: the open tells why
+  bool looking = look_up;  // false once a lookup was refused: the open tells why
   while (!rest.empty()) {
     const std::size_t end = std::min(rest.find('\\'), rest.size());
     const std::string_view component = rest.substr(0, end);
@@ -303,6 +304,18 @@ bool HeldOpen(std::string_view full_name) noexcept {
   });
 }
 
+// Records an opened file on its channel.
+void SetUpChannel(Direction direction, ChannelNumber channel,
+                  host::FileHandle handle, std::string full_name) {
+  auto record = std::make_unique<TextChannel>();
+  record->number = channel;
+  record->direction = direction;
+  record->handle = handle;
+  record->full_name = std::move(full_name);
+  record->truncation_pending = direction == Direction::kOutput;
+  g_channels[static_cast<std::size_t>(channel)] = std::move(record);
+}
+
 void OpenChannelFor(Direction direction, ChannelNumber channel,
                     std::string_view name) {
   std::string full_name;
@@ -317,10 +330,19 @@ void OpenChannelFor(Direction direction, ChannelNumber channel,
   if (direction == Direction::kOutput && HeldOpen(full_name)) {
     FailOpen(ErrorCode::FileAlreadyOpen);
   }
+  // A path that opens as the full name spells it is the one the lookups
+  // would find, since each of its components is there under exactly that
+  // name; only a path that does not open is looked up.
   std::string path;
-  if (!HostPathOf(full_name, &path)) FailOpen(ErrorCode::PathNotFound);
-
   host::FileHandle handle = -1;
+  HostPathOf(full_name, false, &path);
+  const auto open = direction == Direction::kInput ? host::OpenFileForReading
+                                                   : host::OpenFileForWriting;
+  if (open(path, &handle) == FileOutcome::kDone) {
+    SetUpChannel(direction, channel, handle, std::move(full_name));
+    return;
+  }
+  if (!HostPathOf(full_name, true, &path)) FailOpen(ErrorCode::PathNotFound);
   if (direction == Direction::kInput) {
     const FileOutcome opened = host::OpenFileForReading(path, &handle);
     if (opened != FileOutcome::kDone) FailOpen(RefusalError(opened, kOpenInput));
@@ -333,14 +355,7 @@ void OpenChannelFor(Direction direction, ChannelNumber channel,
     }
     if (opened != FileOutcome::kDone) FailOpen(RefusalError(opened, kOpenOutput));
   }
-
-  auto record = std::make_unique<TextChannel>();
-  record->number = channel;
-  record->direction = direction;
-  record->handle = handle;
-  record->full_name = std::move(full_name);
-  record->truncation_pending = direction == Direction::kOutput;
-  g_channels[static_cast<std::size_t>(channel)] = std::move(record);
+  SetUpChannel(direction, channel, handle, std::move(full_name));
 }
 
 // ---------------------------------------------------------------------------
