@@ -139,20 +139,21 @@ FileOutcome TruncateFile(FileHandle handle) { return CutTo(handle, 0); }
 FileOutcome ReplaceContent(FileHandle handle, std::string_view bytes,
                            std::size_t* written) {
   *written = 0;
-  // A file that holds bytes is cut to its first byte, not to nothing, and
-  // the write replaces that byte at once. Either way no old byte follows a
-  // new one. ext4 starts writing a file out at its close when it was cut to
-  // length 0 (its guard for programs that replace files without a sync),
-  // which made every replaced header cost ten times its own writing.
+  // A file longer than the bytes is first cut to their length, never to
+  // nothing; the bytes then go over its start. No old byte ever follows a new
+  // one, and a file no longer than the bytes is not cut at all. (ext4 starts
+  // writing a file out at its close when it was cut to length 0, its guard
+  // for programs that replace files without a sync; that made each replaced
+  // header cost ten times its own writing.)
   struct stat st;
   if (::fstat(handle, &st) != 0) return OutcomeOf(errno);
-  if (st.st_size > 0) {
-    const FileOutcome cut = CutTo(handle, 1);
+  if (st.st_size > static_cast<off_t>(bytes.size())) {
+    const FileOutcome cut = CutTo(handle, static_cast<off_t>(bytes.size()));
     if (cut != FileOutcome::kDone) return cut;
   }
   const FileOutcome outcome = WriteBlock(handle, bytes, written);
-  // The old first byte must not outlive a write that took nothing.
-  if (outcome != FileOutcome::kDone && *written == 0) CutTo(handle, 0);
+  // A file that took only part of the bytes holds just that part.
+  if (outcome != FileOutcome::kDone) CutTo(handle, static_cast<off_t>(*written));
   return outcome;
 }
 

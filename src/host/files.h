@@ -53,9 +53,8 @@ FileOutcome WriteBlock(FileHandle handle, std::string_view bytes,
 FileOutcome TruncateFile(FileHandle handle);
 
 /// Replaces the whole content of a file opened for writing at its start with
-/// `bytes` (at least one): the old content is cut away first, then the bytes
-/// are written as WriteBlock writes them. When the file took none of them it
-/// is left empty.
+/// `bytes`, written as WriteBlock writes them: no old byte is left after
+/// them. A file that takes only part of them holds just that part.
 FileOutcome ReplaceContent(FileHandle handle, std::string_view bytes,
                            std::size_t* written);
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <utility>
 
 #include "prims/run.h"
 #include "support/child.h"
@@ -106,8 +107,8 @@ TEST(HostFiles, ReadBlockReadsOnceAndWriteBlockReportsWhatTheFileTook) {
 
 // The first write of a channel replaces a file's content: whatever the old
 // length, the file then holds the new bytes and nothing after them, under the
-// same inode. Under a file-size limit it holds what it took, and no old byte
-// when it took none.
+// same inode. Under a file-size limit it holds just what it took, also when
+// the old content was shorter than the bytes but longer than that.
 TEST(HostFiles, ReplaceContentLeavesOnlyTheNewBytes) {
   TempDir dir;
   const std::string path = dir / "file";
@@ -130,8 +131,8 @@ TEST(HostFiles, ReplaceContentLeavesOnlyTheNewBytes) {
     }
   }
 
-  for (const long limit : {0L, 100L}) {
-    WriteFile(path, std::string(750, 'o'));
+  for (const auto& [old_size, limit] : {std::pair{750u, 0L}, {750u, 100L}, {300u, 100L}}) {
+    WriteFile(path, std::string(old_size, 'o'));
     const int status = testsupport::EndStatusInChild(
         [&] { return testsupport::LimitFileSize(limit); },
         [&] {
@@ -143,8 +144,9 @@ TEST(HostFiles, ReplaceContentLeavesOnlyTheNewBytes) {
             throw RunEnded{42};
           }
         });
-    EXPECT_EQ(status, 42) << limit;
-    EXPECT_EQ(ReadFile(path), std::string(static_cast<std::size_t>(limit), 'n')) << limit;
+    EXPECT_EQ(status, 42) << old_size << " under " << limit;
+    EXPECT_EQ(ReadFile(path), std::string(static_cast<std::size_t>(limit), 'n'))
+        << old_size << " under " << limit;
   }
 }
 
