@@ -58,7 +58,13 @@ struct TextChannel {
   bool truncation_pending = false;
   // input: bit i set when buffer[i] is at most 0x1A (below fill)
   uint64_t line_bytes[kMarkWords] = {};
-  char buffer[kBlockSize] = {};
+  // The block buffer is the second half. On input the first half takes the
+  // start of a line that goes on in the next block, so that the whole line
+  // lies in one piece just in front of that block's bytes.
+  char storage[2 * kBlockSize] = {};
+
+  char* buffer() noexcept { return storage + kBlockSize; }
+  const char* buffer() const noexcept { return storage + kBlockSize; }
 };
 
 // Open channels by number; slot 0 is never used.
@@ -373,7 +379,7 @@ void MarkLineBytes(TextChannel& channel) noexcept {
     uint64_t found = 0;
     for (std::size_t part = 0; part < 4; ++part) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(
-          channel.buffer + word * 64 + part * 16));
+          channel.buffer() + word * 64 + part * 16));
       const __m128i hits = _mm_cmpeq_epi8(_mm_min_epu8(v, highest), v);
       found |= static_cast<uint64_t>(
                    static_cast<unsigned>(_mm_movemask_epi8(hits)))
@@ -385,7 +391,7 @@ void MarkLineBytes(TextChannel& channel) noexcept {
   for (std::size_t word = 0; word < kMarkWords; ++word) {
     uint64_t found = 0;
     for (std::size_t i = 0; i < 64; ++i) {
-      const auto c = static_cast<unsigned char>(channel.buffer[word * 64 + i]);
+      const auto c = static_cast<unsigned char>(channel.buffer()[word * 64 + i]);
       if (c <= kEndMark) found |= uint64_t{1} << i;
     }
     bits[word] = found;
@@ -415,20 +421,33 @@ bool IsLineByte(char c) noexcept { return c == kCR || c == kLF || c == 0 || c ==
 
 // The index of the first CR, LF, 0x00 or 0x1A at or after `from`; the fill
 // when none.
-std::size_t NextLineByte(const TextChannel& channel, std::size_t from) noexcept {
+inline std::size_t NextLineByte(const TextChannel& channel, std::size_t from) noexcept {
   std::size_t at = NextMarkedByte(channel, from);
-  while (at != channel.fill && !IsLineByte(channel.buffer[at])) {
+  while (at != channel.fill && !IsLineByte(channel.buffer()[at])) {
     if (++at == channel.fill) break;
     at = NextMarkedByte(channel, at);
   }
   return at;
 }
 
+// Looks for the end of a plain line from `from`: the first line byte there
+// is a CR and the byte after it is in the buffer too. `*stop` is that first
+// line byte, the fill when there is none.
+inline bool FindPlainLineEnd(const TextChannel& in, std::size_t from, std::size_t* stop) noexcept {
+  *stop = NextLineByte(in, from);
+  return *stop + 1 < in.fill && in.buffer()[*stop] == kCR;
+}
+
+// Moves past the CR at `stop` and an LF right after it.
+inline void PassLineEnd(TextChannel& in, std::size_t stop) noexcept {
+  in.position = stop + (in.buffer()[stop + 1] == kLF ? 2 : 1);
+}
+
 // Reads the next block into a used-up buffer; false at the end of the data.
 bool ReadNextBlock(TextChannel& channel) {
   std::size_t got = 0;
   const FileOutcome outcome =
-      host::ReadBlock(channel.handle, channel.buffer, kBlockSize, &got);
+      host::ReadBlock(channel.handle, channel.buffer(), kBlockSize, &got);
   if (outcome != FileOutcome::kDone) {
     RaiseFatalError(RefusalError(outcome, kRead));
   }
@@ -450,7 +469,7 @@ inline bool FillBuffer(TextChannel& channel) {
 // handed out: it ends the data for good.
 bool PeekByte(TextChannel& channel, char* byte) {
   if (!FillBuffer(channel)) return false;
-  *byte = channel.buffer[channel.position];
+  *byte = channel.buffer()[channel.position];
   if (*byte == kEndMark) channel.at_end = true;
   return *byte != kEndMark;
 }
@@ -464,12 +483,12 @@ void AssembleLine(TextChannel& in, Text& line) {
     const std::size_t start = in.position;
     const std::size_t stop = NextLineByte(in, start);
     if (stop != start) {
-      line.Append(std::string_view(in.buffer + start, stop - start));
+      line.Append(std::string_view(in.buffer() + start, stop - start));
       after_lf = false;
     }
     in.position = stop;
     if (stop == in.fill) continue;
-    switch (in.buffer[stop]) {
+    switch (in.buffer()[stop]) {
       case kEndMark:
         in.at_end = true;
         return;
@@ -519,7 +538,7 @@ TextChannel& OutputChannel(ChannelNumber channel) {
 // takes fewer bytes, closes the channel first.
 void WriteWaitingBytes(TextChannel& channel) {
   std::size_t written = 0;
-  const std::string_view bytes(channel.buffer, channel.fill);
+  const std::string_view bytes(channel.buffer(), channel.fill);
   FileOutcome outcome = FileOutcome::kDone;
   if (!channel.truncation_pending) {
     if (bytes.empty()) return;
@@ -535,6 +554,13 @@ void WriteWaitingBytes(TextChannel& channel) {
   channel.truncation_pending = false;
   channel.fill = 0;
 }
+
+// Gives a line's charge back when its visit is over, also when the visit
+// ends the run.
+struct HeldCharge {
+  std::size_t bytes;
+  ~HeldCharge() { RefundTextSpace(bytes); }
+};
 
 }  // namespace
 
@@ -576,18 +602,65 @@ bool ReadNextLine(ChannelNumber channel, ScanLine& line) {
   // The common line: its CR is the first marked byte and the byte after the
   // CR is in the buffer too, so neither a block read nor a change is needed.
   const std::size_t start = in.position;
-  std::size_t stop = NextMarkedByte(in, start);
-  if (stop != in.fill && !IsLineByte(in.buffer[stop])) stop = NextLineByte(in, stop);
-  if (stop + 1 < in.fill && in.buffer[stop] == kCR) {
+  std::size_t stop;
+  if (FindPlainLineEnd(in, start, &stop)) {
     ChargeTextSpace(stop - start, ErrorCode::OutOfStringSpace);
     line.charged_ = stop - start;
-    line.view_ = std::string_view(in.buffer + start, stop - start);
-    in.position = stop + (in.buffer[stop + 1] == kLF ? 2 : 1);
+    line.view_ = std::string_view(in.buffer() + start, stop - start);
+    PassLineEnd(in, stop);
     return true;
   }
   AssembleLine(in, line.assembled_);
   line.view_ = line.assembled_.view();
   return true;
+}
+
+void ForEachLineThrough(ChannelNumber channel, LineVisitor visit, void* context) {
+  TextChannel& in = InputChannel(channel, ErrorCode::BadFileMode);
+  ScanLine line;  // a line the loop below leaves to the general reading
+  Text& assembled = line.assembled_;
+  for (;;) {
+    while (!in.at_end && in.position < in.fill) {
+      const std::size_t start = in.position;
+      std::size_t stop;
+      if (FindPlainLineEnd(in, start, &stop)) {
+        // The common line: whole in the buffer.
+        const std::size_t length = stop - start;
+        ChargeTextSpace(length, ErrorCode::OutOfStringSpace);
+        const HeldCharge held{length};
+        PassLineEnd(in, stop);
+        visit(context, std::string_view(in.buffer() + start, length));
+        continue;
+      }
+      if (stop != in.fill) break;
+      // The line goes on in the next block. Its bytes so far, none of them
+      // special, move in front of the buffer and are charged as a line
+      // assembled from them would be, then the next block is read.
+      const std::size_t carried = in.fill - start;
+      ChargeTextSpace(carried, ErrorCode::OutOfStringSpace);
+      HeldCharge held{carried};
+      char* const line_start = in.buffer() - carried;
+      std::memmove(line_start, in.buffer() + start, carried);
+      in.position = in.fill;
+      if (ReadNextBlock(in) && FindPlainLineEnd(in, 0, &stop)) {
+        ChargeTextSpace(stop, ErrorCode::OutOfStringSpace);
+        held.bytes += stop;
+        PassLineEnd(in, stop);
+        visit(context, std::string_view(line_start, carried + stop));
+        continue;
+      }
+      // Any other end of the line: it is assembled from the bytes so far on.
+      RefundTextSpace(carried);
+      held.bytes = 0;
+      assembled.Append(std::string_view(line_start, carried));
+      AssembleLine(in, assembled);
+      visit(context, assembled.view());
+      line.Release();
+    }
+    if (!ReadNextLine(channel, line)) return;
+    visit(context, line.view());
+    line.Release();
+  }
 }
 
 Text ReadLine(ChannelNumber channel) {
@@ -601,7 +674,7 @@ void WriteText(ChannelNumber channel, std::string_view text) {
   while (!text.empty()) {
     if (out.fill == kBlockSize) WriteWaitingBytes(out);
     const std::size_t n = std::min(text.size(), kBlockSize - out.fill);
-    std::memcpy(out.buffer + out.fill, text.data(), n);
+    std::memcpy(out.buffer() + out.fill, text.data(), n);
     out.fill += n;
     text.remove_prefix(n);
   }

@@ -31,6 +31,9 @@ Text ReadLine(ChannelNumber channel);
 /// Reads the next line into `line`, reusing its storage.
 void ReadLineInto(ChannelNumber channel, Text& line);
 
+/// What ForEachLineThrough hands each line to; `context` is the caller's.
+using LineVisitor = void (*)(void* context, std::string_view line);
+
 /// A line read for a scan. When the line lies whole inside the channel's
 /// buffer and nothing in it is dropped or kept from a line end, its bytes are
 /// seen where they lie; otherwise they are assembled in a text of its own.
@@ -48,6 +51,7 @@ class ScanLine {
 
  private:
   friend bool ReadNextLine(ChannelNumber channel, ScanLine& line);
+  friend void ForEachLineThrough(ChannelNumber channel, LineVisitor visit, void* context);
   /// Gives back what the last line held.
   void Release() noexcept;
 
@@ -60,6 +64,22 @@ class ScanLine {
 /// empty, when no byte before the first 0x1A is left. The same lines and
 /// errors as AtEndOfFile followed by ReadLine, for one look at the channel.
 bool ReadNextLine(ChannelNumber channel, ScanLine& line);
+
+/// Hands every line left on an input channel, in order, to `visit`, exactly
+/// as ReadNextLine would read them one after another: the same lines,
+/// errors and text-space charges, each line held only while it is visited.
+/// A line that lies whole in the buffer, or goes on into the next block
+/// with no byte treated specially, is seen where it lies, in one loop over
+/// the blocks.
+void ForEachLineThrough(ChannelNumber channel, LineVisitor visit, void* context);
+
+/// ForEachLineThrough with a callable that takes each line.
+template <typename Visit>
+void ForEachLine(ChannelNumber channel, Visit& visit) {
+  ForEachLineThrough(
+      channel, [](void* context, std::string_view line) { (*static_cast<Visit*>(context))(line); },
+      &visit);
+}
 
 /// Appends the bytes of `text` to an output channel.
 void WriteText(ChannelNumber channel, std::string_view text);

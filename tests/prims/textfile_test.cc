@@ -59,6 +59,22 @@ class TextFileTest : public testsupport::WorkFolderTest {
     return lines;
   }
 
+  // Every line of a file as ForEachLine hands it out, each checked to be
+  // charged to the text space, and only it, while it is visited.
+  std::vector<std::string> VisitedLinesOf(const std::string& name) {
+    std::vector<std::string> lines;
+    OpenForInput(1, name);
+    const std::size_t open = TextSpaceInUse();
+    auto visit = [&](std::string_view line) {
+      EXPECT_EQ(TextSpaceInUse(), open + line.size()) << "line " << lines.size() + 1;
+      lines.emplace_back(line);
+    };
+    ForEachLine(1, visit);
+    EXPECT_EQ(TextSpaceInUse(), open);
+    CloseChannel(1);
+    return lines;
+  }
+
   ino_t InodeOf(const std::string& relative) {
     struct stat st {};
     ::stat(PathOf(relative).c_str(), &st);
@@ -172,7 +188,7 @@ TEST_F(TextFileTest, ManyLinesOfEveryLengthAcrossBlocks) {
   EXPECT_EQ(LinesOfContent(content), expected);
 }
 
-TEST_F(TextFileTest, ScannedLinesAreTheLinesReadOneByOne) {
+TEST_F(TextFileTest, ScannedAndVisitedLinesAreTheLinesReadOneByOne) {
   // Lines seen in the buffer and lines assembled across block ends, around
   // every byte a line treats specially and other control bytes up to 0x1A.
   const std::string specials("\r\n\0\x1a\t\x01\x19\x1b", 8);
@@ -187,15 +203,29 @@ TEST_F(TextFileTest, ScannedLinesAreTheLinesReadOneByOne) {
       "A\r\n\x1a" "B\r\n",
       a510 + "\r\n\x1a",
   };
+  // A line that starts just before a block end and goes on in the next
+  // block in every way a line can go on or end there.
+  const std::string goes_on[] = {
+      "abc\r\nZ\r\n", "abc\r\n", "abc", "abc\r", std::string("a\0c\r\n", 5), "a\nb\r\n",
+      "ab\x1a" "cd\r\n", "a\tb\r\n", std::string(600, 'q') + "\r\n",
+      std::string(1100, 'q') + "\r\nE", std::string(508, 'q') + "\r\nE",
+      std::string(509, 'q') + "\r\nE"};
+  for (const std::size_t start : {400u, 500u, 509u, 510u, 511u}) {
+    for (const std::string& rest : goes_on) {
+      contents.push_back(std::string(start - 2, 'p') + "\r\n" + "L\t" + rest);
+      contents.push_back(std::string(start - 2, 'p') + "\r\n" + rest);
+    }
+  }
   unsigned seed = 11;
   auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
   for (int i = 0; i < 200; ++i) {
     std::string content;
+    const unsigned line_ends = i % 4 == 3 ? 1 : 5;  // lines of about 64 or 13 bytes
     for (unsigned n = next() % 3000; n > 0; --n) {
       const unsigned roll = next() % 64;
-      if (roll < 5) {
+      if (roll < line_ends) {
         content += "\r\n";
-      } else if (roll < 8) {
+      } else if (roll < line_ends + 3) {
         content += specials[next() % (i % 2 == 0 ? specials.size() : 2)];
       } else {
         content += static_cast<char>('a' + roll % 26);
@@ -205,7 +235,10 @@ TEST_F(TextFileTest, ScannedLinesAreTheLinesReadOneByOne) {
   }
   for (const std::string& content : contents) {
     WriteFile(PathOf("IN.TXT"), content);
-    ASSERT_EQ(ScannedLinesOf("IN.TXT"), LinesOf("IN.TXT"))
+    const Lines lines = LinesOf("IN.TXT");
+    ASSERT_EQ(ScannedLinesOf("IN.TXT"), lines)
+        << "content of " << content.size() << " bytes: " << testing::PrintToString(content);
+    ASSERT_EQ(VisitedLinesOf("IN.TXT"), lines)
         << "content of " << content.size() << " bytes: " << testing::PrintToString(content);
   }
 }
