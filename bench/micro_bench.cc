@@ -1,6 +1,6 @@
 // Microbenchmarks of the per-line path: reading lines through a channel,
-// scanning a whole listing, ParseNumber on size fields and FormatFigure on
-// the two header pictures. Global operator new is replaced by a counting one
+// handing them to a visitor, scanning a whole listing, ParseNumber on size
+// fields and FormatFigure on the two header pictures. Global operator new is replaced by a counting one
 // (counting_new.cc), so the line benchmarks also report how many allocations
 // the lines after the first thousand made (the per-line path should make none);
 // see counting_new.h.
@@ -97,6 +97,22 @@ void BM_ReadLine(benchmark::State& state) {
                          static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_ReadLine);
+
+// The lines alone, as the scan is handed them, without looking at them.
+void BM_ForEachLine(benchmark::State& state) {
+  const ListingFile& listing = Listing();
+  for (auto _ : state) {
+    OpenForInput(kChannel, "DIR1");
+    std::size_t bytes = 0;
+    auto count = [&bytes](std::string_view line) { bytes += line.size(); };
+    ForEachLine(kChannel, count);
+    CloseChannel(kChannel);
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetBytesProcessed(
+      static_cast<int64_t>(state.iterations() * listing.bytes.size()));
+}
+BENCHMARK(BM_ForEachLine);
 
 void BM_ScanListing(benchmark::State& state) {
   const ListingFile& listing = Listing();

@@ -23,9 +23,10 @@ bool IsEntryLine(std::string_view line) noexcept;
 /// the line is shorter.
 std::string_view SizeField(std::string_view line);
 
-/// Reads the listing on channel 1, adds its entries to the file count and
-/// the byte total, then sets the kilobyte total (kilobytes of 1000 bytes,
-/// half a kilobyte rounded up).
+/// Reads the listing on channel 1 and sets `totals` to its entries: the file
+/// count, the byte total and the kilobyte total (kilobytes of 1000 bytes,
+/// half a kilobyte rounded up). The totals are those of adding each entry's
+/// 1 and size, one line after another, to figures that start at 0.
 void ScanListing(std::string_view listing_file_name, ListingTotals& totals);
 
 #endif  // KVL71_HEADER_SCANNER_H_

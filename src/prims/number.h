@@ -20,8 +20,11 @@
 #ifndef KVL71_PRIMS_NUMBER_H_
 #define KVL71_PRIMS_NUMBER_H_
 
+#include <bit>
 #include <cfloat>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -37,6 +40,41 @@ static_assert(std::numeric_limits<WideFigure>::digits == 64,
 /// The leading number of a text as a figure; 0 when it holds none.
 /// Ends the run with 6 "Overflow" or 13 "Type mismatch".
 Figure ParseNumber(std::string_view text);
+
+/// A listing's size field: exactly 7 characters, blanks in front of the
+/// digits (all blanks read as 0). True with its value, which is the one
+/// ParseNumber gives such a field; false for any other text. The field and a
+/// blank in front of it are read as one 8-byte word, every byte checked at
+/// once, and the leading blanks count as zeros.
+inline bool ReadSizeField(std::string_view text, uint32_t* value) noexcept {
+  if constexpr (std::endian::native != std::endian::little) return false;
+  constexpr std::size_t kFieldWidth = 7;
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  constexpr uint64_t kHigh = 0x80 * kOnes;
+  constexpr uint64_t kLow = 0x7F * kOnes;
+  if (text.size() != kFieldWidth) return false;
+  // Two overlapping 4-byte loads (characters 1-4 and 4-7), the first
+  // character in the second-lowest byte.
+  uint32_t front, back;
+  std::memcpy(&front, text.data(), sizeof front);
+  std::memcpy(&back, text.data() + 3, sizeof back);
+  const uint64_t word = uint64_t{' '} | uint64_t{front} << 8 | uint64_t{back} << 32;
+  if ((word & kHigh) != 0) return false;  // a byte from 0x80 up
+  // Each lane below 0x80, so no sum below carries into the next lane.
+  const uint64_t off_blank = word ^ (0x20 * kOnes);
+  const uint64_t blanks = ~(((off_blank & kLow) + kLow) | off_blank | kLow);
+  const uint64_t digits = (word + 0x50 * kOnes) & ~(word + 0x46 * kOnes) & kHigh;
+  if ((blanks | digits) != kHigh) return false;
+  const uint64_t blank_bytes = (blanks >> 7) * 0xFF;
+  if ((blank_bytes & (blank_bytes + 1)) != 0) return false;  // a blank after a digit
+  // A blank becomes "0"; then pairs, quads and the eight digits are joined.
+  uint64_t n = (word | 0x10 * kOnes) & 0x0F * kOnes;
+  n = (n * 10 + (n >> 8)) & 0x00FF00FF00FF00FF;
+  n = (n * 100 + (n >> 16)) & 0x0000FFFF0000FFFF;
+  n = (n * 10000 + (n >> 32)) & 0xFFFFFFFF;
+  *value = static_cast<uint32_t>(n);
+  return true;
+}
 
 /// Rounds to the nearest whole number, ties to even; 6 outside 16 bits.
 int16_t RoundToInteger16(Figure value);
