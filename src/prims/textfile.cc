@@ -405,6 +405,13 @@ void MarkLineBytes(TextChannel& channel) noexcept {
   }
 }
 
+// The marks of the word that holds `from`, from `from` on; none past the
+// block.
+uint64_t MarksFrom(const TextChannel& channel, std::size_t from) noexcept {
+  const std::size_t word = from / 64;
+  return word < kMarkWords ? channel.line_bytes[word] & (~uint64_t{0} << (from % 64)) : 0;
+}
+
 // The index of the first marked byte at or after `from` (below the fill);
 // the fill when none.
 std::size_t NextMarkedByte(const TextChannel& channel, std::size_t from) noexcept {
@@ -438,9 +445,15 @@ inline bool FindPlainLineEnd(const TextChannel& in, std::size_t from, std::size_
   return *stop + 1 < in.fill && in.buffer()[*stop] == kCR;
 }
 
-// Moves past the CR at `stop` and an LF right after it.
+// Moves past the CR at `stop` and an LF right after it. A branch, not a
+// select: the usual LF is then taken as given, and the next line's search
+// need not wait for the byte to be loaded.
 inline void PassLineEnd(TextChannel& in, std::size_t stop) noexcept {
-  in.position = stop + (in.buffer()[stop + 1] == kLF ? 2 : 1);
+  if (__builtin_expect(in.buffer()[stop + 1] == kLF, 1)) {
+    in.position = stop + 2;
+  } else {
+    in.position = stop + 1;
+  }
 }
 
 // Reads the next block into a used-up buffer; false at the end of the data.
@@ -620,42 +633,57 @@ void ForEachLineThrough(ChannelNumber channel, LineVisitor visit, void* context)
   ScanLine line;  // a line the loop below leaves to the general reading
   Text& assembled = line.assembled_;
   for (;;) {
+    // The plain lines of the buffer: each ends at a CR that is its first
+    // marked byte, with the byte after the CR in the buffer too. `bits` holds
+    // the marks of `word` from the position on, so the search for the next
+    // line's end goes on from register to register, not through the position.
+    std::size_t word = in.position / 64;
+    uint64_t bits = MarksFrom(in, in.position);
     while (!in.at_end && in.position < in.fill) {
+      while (bits == 0 && ++word < kMarkWords) {
+        // An LF that was the word's first byte went with the CR before it.
+        bits = word * 64 < in.position ? MarksFrom(in, in.position) : in.line_bytes[word];
+      }
+      if (bits == 0) {
+        // No marked byte is left: the line goes on in the next block. Its
+        // bytes so far move in front of the buffer and are charged as a
+        // line assembled from them would be, then the next block is read.
+        const std::size_t start = in.position;
+        const std::size_t carried = in.fill - start;
+        ChargeTextSpace(carried, ErrorCode::OutOfStringSpace);
+        HeldCharge held{carried};
+        char* const line_start = in.buffer() - carried;
+        std::memmove(line_start, in.buffer() + start, carried);
+        in.position = in.fill;
+        std::size_t stop;
+        if (ReadNextBlock(in) && FindPlainLineEnd(in, 0, &stop)) {
+          ChargeTextSpace(stop, ErrorCode::OutOfStringSpace);
+          held.bytes += stop;
+          PassLineEnd(in, stop);
+          visit(context, std::string_view(line_start, carried + stop));
+        } else {
+          // Any other end of the line: it is assembled from the bytes so far.
+          RefundTextSpace(carried);
+          held.bytes = 0;
+          assembled.Append(std::string_view(line_start, carried));
+          AssembleLine(in, assembled);
+          visit(context, assembled.view());
+          line.Release();
+        }
+        word = in.position / 64;
+        bits = MarksFrom(in, in.position);
+        continue;
+      }
+      const std::size_t stop = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+      if (stop + 1 >= in.fill || in.buffer()[stop] != kCR) break;
       const std::size_t start = in.position;
-      std::size_t stop;
-      if (FindPlainLineEnd(in, start, &stop)) {
-        // The common line: whole in the buffer.
-        const std::size_t length = stop - start;
-        ChargeTextSpace(length, ErrorCode::OutOfStringSpace);
-        const HeldCharge held{length};
-        PassLineEnd(in, stop);
-        visit(context, std::string_view(in.buffer() + start, length));
-        continue;
-      }
-      if (stop != in.fill) break;
-      // The line goes on in the next block. Its bytes so far, none of them
-      // special, move in front of the buffer and are charged as a line
-      // assembled from them would be, then the next block is read.
-      const std::size_t carried = in.fill - start;
-      ChargeTextSpace(carried, ErrorCode::OutOfStringSpace);
-      HeldCharge held{carried};
-      char* const line_start = in.buffer() - carried;
-      std::memmove(line_start, in.buffer() + start, carried);
-      in.position = in.fill;
-      if (ReadNextBlock(in) && FindPlainLineEnd(in, 0, &stop)) {
-        ChargeTextSpace(stop, ErrorCode::OutOfStringSpace);
-        held.bytes += stop;
-        PassLineEnd(in, stop);
-        visit(context, std::string_view(line_start, carried + stop));
-        continue;
-      }
-      // Any other end of the line: it is assembled from the bytes so far on.
-      RefundTextSpace(carried);
-      held.bytes = 0;
-      assembled.Append(std::string_view(line_start, carried));
-      AssembleLine(in, assembled);
-      visit(context, assembled.view());
-      line.Release();
+      const std::size_t length = stop - start;
+      ChargeTextSpace(length, ErrorCode::OutOfStringSpace);
+      const HeldCharge held{length};
+      bits &= bits - 1;
+      PassLineEnd(in, stop);
+      if (in.position == stop + 2) bits &= bits - 1;  // the LF, when in this word
+      visit(context, std::string_view(in.buffer() + start, length));
     }
     if (!ReadNextLine(channel, line)) return;
     visit(context, line.view());
