@@ -3,7 +3,8 @@
 // stays in the line, and so does a CR right after a run of LFs; 0x00 is
 // dropped; nothing at or after the first 0x1A is delivered; the end test is
 // true exactly when no byte is left. A line read past the end fails with 62,
-// a line longer than a text may be with 14.
+// a line longer than a text may be with 14. The lines ForEachLine hands out
+// are those lines too.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -88,5 +89,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                           std::to_string(expected.size()) + " expected", input);
   }
   if (TextSpaceInUse() != 0) fuzzsupport::Fail("text space still held", input);
+
+  // The lines a scan is handed are the same, and end the same way.
+  std::vector<std::string> visited;
+  const int visit_status = testsupport::EndStatusOf([&] {
+    OpenForInput(1, "LINES");
+    auto keep = [&visited](std::string_view line) { visited.emplace_back(line); };
+    ForEachLine(1, keep);
+  });
+  CloseAllChannels();
+  const int expected_visit_status =
+      too_long < expected.size() ? static_cast<int>(ErrorCode::OutOfStringSpace) : -1;
+  if (visit_status != expected_visit_status) {
+    fuzzsupport::Fail("visiting ended with status " + std::to_string(visit_status), input);
+  }
+  if (visited != got) fuzzsupport::Fail("visited lines differ from the lines read", input);
+  if (TextSpaceInUse() != 0) fuzzsupport::Fail("text space still held after visiting", input);
   return 0;
 }
