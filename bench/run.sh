@@ -7,8 +7,10 @@
 # all, one listing of about 200 MB, and one of about 1 MB (for memory only).
 # On the first two it times, interleaved round by round after one warm-up
 # round, kvl71, the 512-byte floor reader, the awk script a user would write
-# instead, and dd bs=512; it reports the medians, the ratios and the peak
-# resident memory of kvl71, then runs the microbenchmarks.
+# instead, dd bs=512, and the floor reader making as well the file traffic the
+# job prescribes for each listing (a count file written and read back, a
+# header written); it reports the medians, the ratios and the peak resident
+# memory of kvl71, then runs the microbenchmarks.
 #
 # KVL71_BENCH_RUNS sets the number of rounds (7); KVL71_BENCH_SETS the data
 # sets timed ("coll big", or one of them); KVL71_BENCH_MICRO=0 leaves out the
@@ -47,12 +49,13 @@ bytes_of() { cat $(listings "$1") | wc -c; }
 # --- the contenders ----------------------------------------------------------
 run_kvl71() { (cd "$OUT/$1" && exec "$KVL71" </dev/null >/dev/null); }
 run_floor() { "$FLOOR" $(listings "$1") >/dev/null; }
+run_files() { "$FLOOR" --with-files $(listings "$1") >/dev/null; }
 run_awk() { mawk -f "$AWK_SCRIPT" $(listings "$1") >"$OUT/$1/awk.txt"; }
 run_dd() {
   local f
   for f in $(listings "$1"); do dd if="$f" of=/dev/null bs=512 status=none; done
 }
-CONTENDERS="kvl71 floor awk dd"
+CONTENDERS="kvl71 floor awk dd files"
 
 # Wall time of one call in microseconds (bash's own clock: no extra process).
 time_us() {
@@ -109,8 +112,8 @@ ratios=()
   echo "kvl71 benchmark: median wall time of $RUNS interleaved runs after a warm-up"
   echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), Linux $(uname -r)"
   echo
-  printf '%-15s %10s | %-20s | %-20s | %-20s | %-20s\n' "data set" "size" \
-    "kvl71" "floor (read 512)" "awk (mawk)" "dd bs=512"
+  printf '%-15s %10s | %-20s | %-20s | %-20s | %-20s | %-20s\n' "data set" "size" \
+    "kvl71" "floor (read 512)" "awk (mawk)" "dd bs=512" "floor + its files"
   for s in $SETS; do
     case $s in
       coll) label="241 listings" ;;
@@ -124,8 +127,8 @@ ratios=()
       line+=$(awk -v us="$m" -v b="$b" 'BEGIN { printf " | %7.3f s %5.0f MB/s", us / 1e6, b / us }')
     done
     echo "$line"
-    ratios+=("$(awk -v k="$med_kvl71" -v f="$med_floor" -v a="$med_awk" -v d="$med_dd" -v l="$label" \
-      'BEGIN { printf "%-15s kvl71/floor %.2f (target <= 1.20)   kvl71/awk %.2f (<= 0.62)   kvl71/dd-512 %.2f (<= 0.75)", l, k / f, k / a, k / d }')")
+    ratios+=("$(awk -v k="$med_kvl71" -v f="$med_floor" -v a="$med_awk" -v d="$med_dd" -v w="$med_files" -v l="$label" \
+      'BEGIN { printf "%-15s kvl71/floor %.2f (target <= 1.20)   kvl71/awk %.2f (<= 0.62)   kvl71/dd-512 %.2f (<= 0.75)   kvl71/(floor + its files) %.2f", l, k / f, k / a, k / d, k / w }')")
   done
   echo
   for r in "${ratios[@]}"; do echo "$r"; done
