@@ -18,8 +18,9 @@ using ChannelNumber = int;
 /// Opens an existing file for reading on `channel`.
 void OpenForInput(ChannelNumber channel, std::string_view name);
 
-/// Opens a file for writing on `channel`: created when missing, emptied just
-/// before the first write (or at the close) when it exists.
+/// Opens a file for writing on `channel`: created when missing. An existing
+/// file keeps its content until the first write, which replaces it whole
+/// (the close empties it when nothing was written).
 void OpenForOutput(ChannelNumber channel, std::string_view name);
 
 /// True when no byte before the first 0x1A is left on an input channel.
