@@ -31,22 +31,22 @@ void ScanListing(std::string_view listing_file_name, ListingTotals& totals) {
   uint64_t entries = 0;
   uint64_t whole_total = 0;
   bool whole = true;
+  // Adds a whole size to the integer total; false when the sum would pass 2^53.
+  auto add_whole = [&](uint64_t size) {
+    if (whole_total > kExactLimit - size) return false;
+    whole_total += size;
+    return true;
+  };
   auto add_entry = [&](std::string_view line) {
     if (!IsEntryLine(line)) return;
     ++entries;
     const std::string_view field = SizeField(line);
     uint32_t plain;
-    if (whole && ReadSizeField(field, &plain) && whole_total <= kExactLimit - plain) {
-      whole_total += plain;
-      return;
-    }
+    if (whole && ReadSizeField(field, &plain) && add_whole(plain)) return;
     const Figure size = ParseNumber(field);
     if (whole) {
       const auto as_integer = static_cast<uint64_t>(size >= 0 && size <= kLargestExact ? size : 0);
-      if (static_cast<Figure>(as_integer) == size && whole_total <= kExactLimit - as_integer) {
-        whole_total += as_integer;
-        return;
-      }
+      if (static_cast<Figure>(as_integer) == size && add_whole(as_integer)) return;
       totals.ByteTotal = static_cast<Figure>(whole_total);
       whole = false;
     }

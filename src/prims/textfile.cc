@@ -416,9 +416,9 @@ uint64_t MarksFrom(const TextChannel& channel, std::size_t from) noexcept {
 // the fill when none.
 std::size_t NextMarkedByte(const TextChannel& channel, std::size_t from) noexcept {
   std::size_t word = from / 64;
-  uint64_t bits = channel.line_bytes[word] & (~uint64_t{0} << (from % 64));
+  uint64_t bits = MarksFrom(channel, from);
   while (bits == 0) {
-    if (++word == kMarkWords) return channel.fill;
+    if (++word >= kMarkWords) return channel.fill;
     bits = channel.line_bytes[word];
   }
   return word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
@@ -437,12 +437,17 @@ inline std::size_t NextLineByte(const TextChannel& channel, std::size_t from) no
   return at;
 }
 
-// Looks for the end of a plain line from `from`: the first line byte there
-// is a CR and the byte after it is in the buffer too. `*stop` is that first
-// line byte, the fill when there is none.
+// True when a line whose first line byte is at `stop` ends plainly there:
+// that byte is a CR and the byte after it is in the buffer too.
+inline bool EndsPlainlyAt(const TextChannel& in, std::size_t stop) noexcept {
+  return stop + 1 < in.fill && in.buffer()[stop] == kCR;
+}
+
+// Looks for the end of a plain line from `from`. `*stop` is the line's
+// first line byte, the fill when there is none.
 inline bool FindPlainLineEnd(const TextChannel& in, std::size_t from, std::size_t* stop) noexcept {
   *stop = NextLineByte(in, from);
-  return *stop + 1 < in.fill && in.buffer()[*stop] == kCR;
+  return EndsPlainlyAt(in, *stop);
 }
 
 // Moves past the CR at `stop` and an LF right after it. A branch, not a
@@ -675,7 +680,7 @@ void ForEachLineThrough(ChannelNumber channel, LineVisitor visit, void* context)
         continue;
       }
       const std::size_t stop = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-      if (stop + 1 >= in.fill || in.buffer()[stop] != kCR) break;
+      if (!EndsPlainlyAt(in, stop)) break;
       const std::size_t start = in.position;
       const std::size_t length = stop - start;
       ChargeTextSpace(length, ErrorCode::OutOfStringSpace);
