@@ -5,24 +5,27 @@
 # (build/bench) receives the generated data and results.txt. Three data sets,
 # generated with fixed seeds: a collection of 241 listings of about 40 MB in
 # all, one listing of about 200 MB, and one of about 1 MB (for memory only).
-# On the first two it times, interleaved round by round after one warm-up
-# round, kvl71, the 512-byte floor reader, the awk script a user would write
-# instead, dd bs=512, and the floor reader making as well the file traffic the
-# job prescribes for each listing (a count file written and read back, a
-# header written); it reports the medians, the ratios and the peak resident
-# memory of kvl71, then runs the microbenchmarks.
+# On the first two it times, one data set after the other, each round by
+# round after one warm-up round: kvl71, the 512-byte floor reader, the awk
+# script a user would write instead, dd bs=512, and the floor reader making
+# as well the file traffic the job prescribes for each listing (a count file
+# written and read back, a header written). It reports the medians, the
+# ratios and the peak resident memory of kvl71, then runs the
+# microbenchmarks. The runs are timed by kvl71_bench_timer, which starts each
+# contender itself, so no shell work is in any time.
 #
-# KVL71_BENCH_RUNS sets the number of rounds (7); KVL71_BENCH_SETS the data
+# KVL71_BENCH_RUNS sets the number of rounds (11); KVL71_BENCH_SETS the data
 # sets timed ("coll big", or one of them); KVL71_BENCH_MICRO=0 leaves out the
 # microbenchmarks.
 set -euo pipefail
 
 BUILD=$1
 OUT=$2
-RUNS=${KVL71_BENCH_RUNS:-7}
+RUNS=${KVL71_BENCH_RUNS:-11}
 HERE=$(cd "$(dirname "$0")" && pwd)
 KVL71=$(cd "$BUILD" && pwd)/kvl71
-FLOOR=$BUILD/kvl71_floor_reader
+FLOOR=$(cd "$BUILD" && pwd)/kvl71_floor_reader
+TIMER=$BUILD/kvl71_bench_timer
 AWK_SCRIPT=$HERE/listing_totals.awk
 
 mkdir -p "$OUT"
@@ -39,59 +42,65 @@ case " $SETS " in *" coll "*) generate coll 241 40000000 1 ;; esac
 case " $SETS " in *" big "*) generate big 1 200000000 2 ;; esac
 generate small 1 1000000 3
 
-listings() {  # the listing files of data set $1, in order
-  local n
-  n=$(head -n 1 "$OUT/$1/KVL.CFG" | tr -d '\r')
-  for ((i = 1; i <= n; i++)); do echo "$OUT/$1/LISTS/DIR$i"; done
-}
-bytes_of() { cat $(listings "$1") | wc -c; }
+# The listing files of each data set, in order, one a line. They are listed
+# once here, so a timed run starts its contender and nothing else.
+declare -A LISTINGS
+for s in $SETS; do
+  n=$(head -n 1 "$OUT/$s/KVL.CFG" | tr -d '\r')
+  LISTINGS[$s]=$(for ((i = 1; i <= n; i++)); do echo "$OUT/$s/LISTS/DIR$i"; done)
+done
+bytes_of() { (IFS=$'\n'; cat ${LISTINGS[$1]}) | wc -c; }
 
 # --- the contenders ----------------------------------------------------------
-run_kvl71() { (cd "$OUT/$1" && exec "$KVL71" </dev/null >/dev/null); }
-run_floor() { "$FLOOR" $(listings "$1") >/dev/null; }
-run_files() { "$FLOOR" --with-files $(listings "$1") >/dev/null; }
-run_awk() { mawk -f "$AWK_SCRIPT" $(listings "$1") >"$OUT/$1/awk.txt"; }
-run_dd() {
-  local f
-  for f in $(listings "$1"); do dd if="$f" of=/dev/null bs=512 status=none; done
+# The timer's words for contender $2 on data set $1, one a line: its name, the
+# folder it runs in, where its output goes, the program and its arguments.
+MAWK=$(command -v mawk)
+contender() {
+  local s=$1 c=$2
+  echo "$s.$c"
+  echo "$OUT/$s"
+  case $c in
+    kvl71) printf '%s\n' /dev/null "$KVL71" ;;
+    floor) printf '%s\n' /dev/null "$FLOOR" "${LISTINGS[$s]}" ;;
+    files) printf '%s\n' /dev/null "$FLOOR" --with-files "${LISTINGS[$s]}" ;;
+    awk) printf '%s\n' "$OUT/$s/awk.txt" "$MAWK" -f "$AWK_SCRIPT" "${LISTINGS[$s]}" ;;
+    dd) printf '%s\n' /dev/null /bin/sh -c \
+      'for f; do dd if="$f" of=/dev/null bs=512 status=none || exit; done' dd "${LISTINGS[$s]}" ;;
+  esac
 }
 CONTENDERS="kvl71 floor awk dd files"
-
-# Wall time of one call in microseconds (bash's own clock: no extra process).
-time_us() {
-  local t0 t1
-  t0=${EPOCHREALTIME/./}
-  "$@"
-  t1=${EPOCHREALTIME/./}
-  echo $((t1 - t0))
-}
 
 median() { tr ' ' '\n' | grep -v '^$' | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # --- sanity: every contender does the whole job --------------------------------
 for s in $SETS; do
-  run_kvl71 "$s"
-  for f in $(listings "$s"); do
+  (cd "$OUT/$s" && exec "$KVL71" </dev/null >/dev/null)
+  while IFS= read -r f; do
     size=$(wc -c <"$f.HED")
     [ "$size" -eq 750 ] || { echo "bench: $f.HED has $size bytes, not 750" >&2; exit 1; }
-  done
-  run_awk "$s"
+  done <<<"${LISTINGS[$s]}"
+  (IFS=$'\n'; exec "$MAWK" -f "$AWK_SCRIPT" ${LISTINGS[$s]}) >"$OUT/$s/awk.txt"
   if ! paste -d ' ' "$OUT/$s/expected.txt" "$OUT/$s/awk.txt" |
       awk '$2 != $5 || $3 != $6 { bad = 1 } END { exit bad }'; then
     echo "bench: awk totals differ from the generator's for $s" >&2; exit 1
   fi
 done
 
-# --- timing: one warm-up round, then RUNS interleaved rounds -------------------
+# --- timing: per data set, one warm-up round, then RUNS rounds -----------------
+# The data sets are timed one after the other: a run just after the large
+# listing's runs is slower here, which would otherwise fall on the collection.
+echo "bench: per data set a warm-up, then $RUNS rounds"
 declare -A times
-echo "bench: warm-up, then $RUNS rounds"
-for s in $SETS; do for c in $CONTENDERS; do "run_$c" "$s"; done; done
-for ((r = 1; r <= RUNS; r++)); do
-  for s in $SETS; do
-    for c in $CONTENDERS; do
-      times[$s.$c]+=" $(time_us "run_$c" "$s")"
-    done
+for s in $SETS; do
+  timer_words=()
+  for c in $CONTENDERS; do
+    mapfile -t words < <(contender "$s" "$c")
+    timer_words+=("${words[@]}" ";;")
   done
+  while read -r name run_times; do
+    times[$name]=$run_times
+  done < <("$TIMER" "$RUNS" "${timer_words[@]}")
+  [ -n "${times[$s.kvl71]:-}" ] || { echo "bench: the timer gave no times for $s" >&2; exit 1; }
 done
 
 # --- memory ---------------------------------------------------------------------
@@ -109,7 +118,7 @@ case " $SETS " in *" big "*) rss_big=$(peak_kib big) ;; esac
 # --- the table --------------------------------------------------------------------
 ratios=()
 {
-  echo "kvl71 benchmark: median wall time of $RUNS interleaved runs after a warm-up"
+  echo "kvl71 benchmark: median wall time of $RUNS rounds after a warm-up, each round in a shuffled order"
   echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), Linux $(uname -r)"
   echo
   printf '%-15s %10s | %-20s | %-20s | %-20s | %-20s | %-20s\n' "data set" "size" \

@@ -1,5 +1,5 @@
 # The benchmark tools (make bench): the listing generator, the 512-byte floor
-# reader and the microbenchmarks. Built only with -DKVL71_BENCH=ON, so the
+# reader, the run timer and the microbenchmarks. Built only with -DKVL71_BENCH=ON, so the
 # normal build and CI need neither Google Benchmark nor the extra targets.
 option(KVL71_BENCH "Build the benchmark tools and microbenchmarks" OFF)
 if(KVL71_BENCH)
@@ -12,6 +12,7 @@ if(KVL71_BENCH)
   target_link_libraries(kvl71_make_listings PRIVATE kvl71benchlines)
 
   add_executable(kvl71_floor_reader bench/floor_reader.cc)
+  add_executable(kvl71_bench_timer bench/timer.cc)
 
   add_executable(kvl71_micro_bench bench/micro_bench.cc bench/counting_new.cc)
   target_link_libraries(kvl71_micro_bench PRIVATE kvl71core kvl71benchlines benchmark::benchmark)
