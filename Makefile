@@ -29,7 +29,7 @@ deb: build
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKVL71_BENCH=ON
-	cmake --build $(BENCH_BUILD) --target kvl71 kvl71_make_listings kvl71_floor_reader kvl71_micro_bench
+	cmake --build $(BENCH_BUILD) --target kvl71 kvl71_make_listings kvl71_floor_reader kvl71_bench_timer kvl71_micro_bench
 	bash bench/run.sh $(BENCH_BUILD) build/bench
 
 # make fuzz   build the libFuzzer targets with clang (in FUZZ_BUILD) and run
