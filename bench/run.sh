@@ -10,7 +10,8 @@
 # script a user would write instead, dd bs=512, and the floor reader making
 # as well the file traffic the job prescribes for each listing (a count file
 # written and read back, a header written). It reports the medians, the
-# ratios and the peak resident memory of kvl71, then runs the
+# ratios (each the median over the rounds of the ratio within a round) and
+# the peak resident memory of kvl71, then runs the
 # microbenchmarks. The runs are timed by kvl71_bench_timer, which starts each
 # contender itself, so no shell work is in any time.
 #
@@ -70,7 +71,15 @@ contender() {
 }
 CONTENDERS="kvl71 floor awk dd files"
 
-median() { tr ' ' '\n' | grep -v '^$' | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# The median over the rounds of kvl71's time over contender $2's in the same
+# round, on data set $1. Runs of one round lie close together in time, so a
+# machine that is slower for a while slows both sides of each quotient.
+round_ratio() {
+  paste -d ' ' <(tr ' ' '\n' <<<"${times[$1.kvl71]}") <(tr ' ' '\n' <<<"${times[$1.$2]}") |
+    awk '{ printf "%.6f ", $1 / $2 }' | median
+}
 
 # --- sanity: every contender does the whole job --------------------------------
 for s in $SETS; do
@@ -132,14 +141,15 @@ ratios=()
     line=$(printf '%-15s %7.1f MB' "$label" "$(awk -v b="$b" 'BEGIN { print b / 1e6 }')")
     for c in $CONTENDERS; do
       m=$(echo "${times[$s.$c]}" | median)
-      eval "med_$c=$m"
       line+=$(awk -v us="$m" -v b="$b" 'BEGIN { printf " | %7.3f s %5.0f MB/s", us / 1e6, b / us }')
     done
     echo "$line"
-    ratios+=("$(awk -v k="$med_kvl71" -v f="$med_floor" -v a="$med_awk" -v d="$med_dd" -v w="$med_files" -v l="$label" \
-      'BEGIN { printf "%-15s kvl71/floor %.2f (target <= 1.20)   kvl71/awk %.2f (<= 0.62)   kvl71/dd-512 %.2f (<= 0.75)   kvl71/(floor + its files) %.2f", l, k / f, k / a, k / d, k / w }')")
+    ratios+=("$(awk -v f="$(round_ratio "$s" floor)" -v a="$(round_ratio "$s" awk)" -v d="$(round_ratio "$s" dd)" \
+      -v w="$(round_ratio "$s" files)" -v l="$label" \
+      'BEGIN { printf "%-15s kvl71/floor %.2f (target <= 1.20)   kvl71/awk %.2f (<= 0.62)   kvl71/dd-512 %.2f (<= 0.75)   kvl71/(floor + its files) %.2f", l, f, a, d, w }')")
   done
   echo
+  echo "ratios: the median over the rounds of the ratio within each round"
   for r in "${ratios[@]}"; do echo "$r"; done
   echo
   awk -v s="$rss_small" -v b="$rss_big" 'BEGIN {
