@@ -109,7 +109,10 @@ for s in $SETS; do
   while read -r name run_times; do
     times[$name]=$run_times
   done < <("$TIMER" "$RUNS" "${timer_words[@]}")
-  [ -n "${times[$s.kvl71]:-}" ] || { echo "bench: the timer gave no times for $s" >&2; exit 1; }
+  for c in $CONTENDERS; do
+    [ "$(wc -w <<<"${times[$s.$c]:-}")" -eq "$RUNS" ] ||
+      { echo "bench: the timer did not give $RUNS times for $s.$c" >&2; exit 1; }
+  done
 done
 
 # --- memory ---------------------------------------------------------------------
