@@ -11,9 +11,9 @@
 # as well the file traffic the job prescribes for each listing (a count file
 # written and read back, a header written). It reports the medians, the
 # ratios (each the median over the rounds of the ratio within a round) and
-# the peak resident memory of kvl71, then runs the
-# microbenchmarks. The runs are timed by kvl71_bench_timer, which starts each
-# contender itself, so no shell work is in any time.
+# the peak resident memory of kvl71, then runs the microbenchmarks. The runs
+# are timed by kvl71_bench_timer, which starts each contender itself, so no
+# shell work is in any time.
 #
 # KVL71_BENCH_RUNS sets the number of rounds (11); KVL71_BENCH_SETS the data
 # sets timed ("coll big", or one of them); KVL71_BENCH_MICRO=0 leaves out the
@@ -97,7 +97,8 @@ done
 
 # --- timing: per data set, one warm-up round, then RUNS rounds -----------------
 # The data sets are timed one after the other: a run just after the large
-# listing's runs is slower here, which would otherwise fall on the collection.
+# listing's runs is slower here, and rounds that mixed the sets would charge
+# that to whichever collection run came next.
 echo "bench: per data set a warm-up, then $RUNS rounds"
 declare -A times
 for s in $SETS; do
