@@ -3,12 +3,11 @@
 // runs in FOLDER with standard input from /dev/null and standard output to
 // OUTPUT. One warm-up round runs every contender once, untimed; then each of
 // ROUNDS rounds runs them once each, in an order shuffled afresh each round
-// from a fixed seed. A run just after a large one is slower on this kind of
-// machine (by a tenth, seen here), so a fixed order would always charge that
-// to the same contender. The time of a run is
-// from just before the fork to the child's end, so no shell and no argument
-// building is in it. For each contender one line is printed: its name and its
-// times in microseconds, in round order.
+// from a fixed seed. A run just after a long one is slower on this kind of
+// machine, so a fixed order would always charge that to the same contender.
+// The time of a run is from just before the fork to the child's end, so no
+// shell and no argument building is in it. For each contender one line is
+// printed: its name and its times in microseconds, in round order.
 //
 // A run that does not end with status 0 stops the timer with status 1.
 #include <fcntl.h>
@@ -16,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +51,7 @@ long long RunOnce(const Contender& c) {
   }
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
   }
   const auto end = std::chrono::steady_clock::now();
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
