@@ -13,7 +13,10 @@ Text DateTextOf(const host::LocalDate& date) {
   return Text(text);
 }
 
-Text DateText() { return DateTextOf(g_source()); }
+Text DateText(CallSite site) {
+  const ProgramStep step(site);
+  return DateTextOf(g_source());
+}
 
 void SetDateSource(DateSource source) noexcept {
   g_source = source != nullptr ? source : &host::TodaysDate;

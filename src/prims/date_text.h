@@ -8,7 +8,7 @@
 /// Ten characters: month and day with a leading zero, the four-digit year,
 /// joined by hyphens (03-09-1996). Years outside 1980 .. 2099 are written as
 /// they are, with four digits.
-Text DateText();
+Text DateText(CallSite site = CallSite::current());
 
 /// The ten characters for a given date.
 Text DateTextOf(const host::LocalDate& date);

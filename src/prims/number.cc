@@ -318,23 +318,25 @@ bool ReadPlainDigits(std::string_view text, Figure* value) {
 
 }  // namespace
 
-Figure ParseNumber(std::string_view text) {
+Figure ParseNumber(std::string_view text, CallSite site) {
   uint32_t field;
   if (ReadSizeField(text, &field)) return field;
+  const ProgramStep step(site);
   return ParseOtherNumber(text);
 }
 
-int16_t RoundToInteger16(Figure value) {
+int16_t RoundToInteger16(Figure value, CallSite site) {
   Figure whole = std::floor(value);
   const Figure fraction = value - whole;  // exact
   if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0)) whole += 1;
-  if (!(whole >= -32768.0 && whole <= 32767.0)) RaiseFatalError(ErrorCode::Overflow);
+  if (!(whole >= -32768.0 && whole <= 32767.0)) RaiseFatalError(ErrorCode::Overflow, site);
   return static_cast<int16_t>(whole);
 }
 
 Figure FloorFigure(Figure value) { return std::floor(value); }
 
-Text IntegerText(int16_t value) {
+Text IntegerText(int16_t value, CallSite site) {
+  const ProgramStep step(site);
   char buffer[8];
   char* at = buffer;
   if (value >= 0) *at++ = ' ';
@@ -348,11 +350,13 @@ Figure StoreFigure(WideFigure wide) {
   return stored;
 }
 
-Figure AddFiguresWide(Figure total, Figure addend) {
+Figure AddFiguresWide(Figure total, Figure addend, CallSite site) {
+  const ProgramStep step(site);
   return StoreFigure(static_cast<WideFigure>(total) + addend);
 }
 
-Figure KilobytesOf(Figure byte_total) {
+Figure KilobytesOf(Figure byte_total, CallSite site) {
+  const ProgramStep step(site);
   const WideFigure kilobytes = (static_cast<WideFigure>(byte_total) + 500) / 1000;
   return StoreFigure(std::floor(kilobytes));
 }

@@ -39,7 +39,7 @@ static_assert(std::numeric_limits<WideFigure>::digits == 64,
 
 /// The leading number of a text as a figure; 0 when it holds none.
 /// Ends the run with 6 "Overflow" or 13 "Type mismatch".
-Figure ParseNumber(std::string_view text);
+Figure ParseNumber(std::string_view text, CallSite site = CallSite::current());
 
 /// A listing's size field: exactly 7 characters, blanks in front of the
 /// digits (all blanks read as 0). True with its value, which is the one
@@ -77,34 +77,34 @@ inline bool ReadSizeField(std::string_view text, uint32_t* value) noexcept {
 }
 
 /// Rounds to the nearest whole number, ties to even; 6 outside 16 bits.
-int16_t RoundToInteger16(Figure value);
+int16_t RoundToInteger16(Figure value, CallSite site = CallSite::current());
 
 /// The greatest whole number not above `value`, exact for every double.
 Figure FloorFigure(Figure value);
 
 /// A sign position (blank or "-") and the decimal digits of `value`.
-Text IntegerText(int16_t value);
+Text IntegerText(int16_t value, CallSite site = CallSite::current());
 
 /// total + addend through the 64-bit-mantissa intermediate, stored as a
 /// figure; 6 when beyond the double range.
-Figure AddFiguresWide(Figure total, Figure addend);
+Figure AddFiguresWide(Figure total, Figure addend, CallSite site = CallSite::current());
 
 /// total + addend, stored as a figure; 6 when beyond the double range.
 /// When the double sum is exact (its rounding error, found by the two-sum
 /// steps, is 0) the 64-bit intermediate holds that very value, so the sum is
 /// taken at once; an inexact, infinite or undefined sum goes the wide way.
-inline Figure AddFigures(Figure total, Figure addend) {
+inline Figure AddFigures(Figure total, Figure addend, CallSite site = CallSite::current()) {
   static_assert(FLT_EVAL_METHOD == 0, "the two-sum steps need plain double arithmetic");
   const Figure sum = total + addend;
   const Figure addend_part = sum - total;
   const Figure error = (total - (sum - addend_part)) + (addend - addend_part);
   if (error == 0) return sum;
-  return AddFiguresWide(total, addend);
+  return AddFiguresWide(total, addend, site);
 }
 
 /// floor((byte_total + 500) / 1000) with a 64-bit-mantissa intermediate,
 /// stored as a figure.
-Figure KilobytesOf(Figure byte_total);
+Figure KilobytesOf(Figure byte_total, CallSite site = CallSite::current());
 
 /// `wide` rounded once to a figure (to nearest, ties to even, subnormals
 /// included); 6 "Overflow" when the result is beyond the double range.

@@ -81,7 +81,8 @@ DecimalForm MakeDecimalForm(Figure value) {
   return form;
 }
 
-Text FormatFigure(Figure value, std::string_view picture) {
+Text FormatFigure(Figure value, std::string_view picture, CallSite site) {
+  const ProgramStep step(site);
   const PictureField field = ReadPicture(picture);
   const DecimalForm form = MakeDecimalForm(value);
   const bool negative = form.sign == '-';

@@ -47,6 +47,6 @@ DecimalForm MakeDecimalForm(Figure value);
 
 /// The text of `value` under `picture` ("##,###" or "###,###" here).
 /// A picture without a field or of 25 or more positions ends the run with 5.
-Text FormatFigure(Figure value, std::string_view picture);
+Text FormatFigure(Figure value, std::string_view picture, CallSite site = CallSite::current());
 
 #endif  // KVL71_PRIMS_PICTURE_H_

@@ -52,7 +52,7 @@ void ShowKeyPrompt() {
 
 }  // namespace
 
-CodeLocation LocationOf(const std::source_location& site) noexcept {
+CodeLocation LocationOf(const CallSite& site) noexcept {
   return CodeLocation{HashFileName(site.file_name()),
                       static_cast<uint16_t>(site.line())};
 }
@@ -84,11 +84,12 @@ void EndRun() {
   EndProcess(0);
 }
 
-void RaiseFatalError(ErrorCode code, std::source_location site) {
+void RaiseFatalError(ErrorCode code, CallSite site) {
   if (g_ending) throw FailureWhileEnding{};
   g_ending = true;
   if (!g_in_process) {
-    host::WriteStandardOutput(FatalReport(code, LocationOf(site)));
+    host::WriteStandardOutput(
+        FatalReport(code, LocationOf(run_internal::g_in_step ? run_internal::g_step_site : site)));
   }
   for (;;) {
     try {

@@ -3,7 +3,8 @@
 //
 // The fatal error report is, byte for byte:
 //   CR LF, the message, " in module ", "KVL71   ", " at address ",
-//   SSSS ":" OOOO (upper-case hexadecimal), CR LF.
+//   SSSS ":" OOOO (upper-case hexadecimal), CR LF,
+// where SSSS:OOOO names the step of the program whose operation failed.
 // A failed run exits with its error number as the status; a complete one
 // exits with 0.
 #ifndef KVL71_PRIMS_RUN_H_
@@ -19,14 +20,19 @@
 /// The module name every report shows: "KVL71" and three blanks.
 inline constexpr std::string_view kModuleName = "KVL71   ";
 
-/// Where in the program a failure was raised, as two 16-bit numbers.
+/// The place an operation is called from; operations that can fail take it
+/// as their last parameter, given by default where the call stands.
+using CallSite = std::source_location;
+
+/// Where in the program a failure happened, as two 16-bit numbers: the
+/// source file of the site (hashed) and its line.
 struct CodeLocation {
   uint16_t segment;
   uint16_t offset;
 };
 
 /// The location of a call site: the same pair for the same site in one build.
-CodeLocation LocationOf(const std::source_location& site) noexcept;
+CodeLocation LocationOf(const CallSite& site) noexcept;
 
 /// The bytes of the fatal error report for `code` raised at `where`.
 std::string FatalReport(ErrorCode code, CodeLocation where);
@@ -41,9 +47,58 @@ void StartRun();
 /// Ends the run with `code`: writes the report to standard output, closes
 /// every channel with its buffered bytes, shows the key prompt when standard
 /// input and output are both the console, and exits with status `code`.
-[[noreturn]] void RaiseFatalError(
-    ErrorCode code,
-    std::source_location site = std::source_location::current());
+/// The report names the program step in progress (see ProgramStep), else
+/// `site`.
+[[noreturn]] void RaiseFatalError(ErrorCode code, CallSite site = CallSite::current());
+
+namespace run_internal {
+// Whether an operation holds a ProgramStep, and where it was called. Every
+// operation that can fail takes a step, so they are defined here, to be
+// inlined.
+inline bool g_in_step = false;
+inline CallSite g_step_site;
+}  // namespace run_internal
+
+/// Held by an operation for as long as it runs, with the site it was called
+/// from: a failure anywhere inside it is reported at that site, so one call
+/// of an operation in the program always gives the same location, whatever
+/// fails within it. Only the outermost counts: an operation that another
+/// one calls is part of the caller's step.
+class ProgramStep {
+ public:
+  explicit ProgramStep(const CallSite& site) noexcept
+      : outermost_(!run_internal::g_in_step), outer_site_(run_internal::g_step_site) {
+    if (!outermost_) return;
+    run_internal::g_in_step = true;
+    run_internal::g_step_site = site;
+  }
+  ~ProgramStep() {
+    if (!outermost_) return;
+    run_internal::g_in_step = false;
+    run_internal::g_step_site = outer_site_;
+  }
+  ProgramStep(const ProgramStep&) = delete;
+  ProgramStep& operator=(const ProgramStep&) = delete;
+
+ private:
+  bool outermost_;
+  CallSite outer_site_;  // the site of a paused step, put back at the end
+};
+
+/// Held while an operation hands control back to its caller's code (a
+/// visitor of lines): the steps that code takes are its own.
+class ProgramStepPause {
+ public:
+  ProgramStepPause() noexcept : paused_(run_internal::g_in_step) {
+    run_internal::g_in_step = false;
+  }
+  ~ProgramStepPause() { run_internal::g_in_step = paused_; }
+  ProgramStepPause(const ProgramStepPause&) = delete;
+  ProgramStepPause& operator=(const ProgramStepPause&) = delete;
+
+ private:
+  bool paused_;
+};
 
 /// Thrown instead of ending the process when runs are in-process (tests and
 /// fuzzing): the run's end status, 0 or the error number.

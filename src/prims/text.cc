@@ -60,12 +60,14 @@ void Text::Replace(std::size_t at, std::string_view bytes) noexcept {
   bytes_.replace(at, bytes.size(), bytes);
 }
 
-void AssignText(Text& target, std::string_view source) {
+void AssignText(Text& target, std::string_view source, CallSite site) {
+  const ProgramStep step(site);
   Text copy(source);
   target = std::move(copy);
 }
 
-Text JoinTexts(std::string_view a, std::string_view b) {
+Text JoinTexts(std::string_view a, std::string_view b, CallSite site) {
+  const ProgramStep step(site);
   if (a.size() + b.size() > kMaxTextLength) {
     RaiseFatalError(ErrorCode::IllegalFunctionCall);
   }
@@ -82,26 +84,28 @@ int16_t TextLength(std::string_view t) noexcept {
   return static_cast<int16_t>(t.size());
 }
 
-Text LeftPart(std::string_view t, int16_t n) {
+Text LeftPart(std::string_view t, int16_t n, CallSite site) {
+  const ProgramStep step(site);
   if (n < 0) RaiseFatalError(ErrorCode::IllegalFunctionCall);
   return Text(t.substr(0, static_cast<std::size_t>(n)));
 }
 
-std::string_view MiddleView(std::string_view t, int16_t p, int16_t n) {
-  if (n < 0 || p < 1) RaiseFatalError(ErrorCode::IllegalFunctionCall);
+std::string_view MiddleView(std::string_view t, int16_t p, int16_t n, CallSite site) {
+  if (n < 0 || p < 1) RaiseFatalError(ErrorCode::IllegalFunctionCall, site);
   const auto start = static_cast<std::size_t>(p);
   if (start > t.size()) return {};
   return t.substr(start - 1, static_cast<std::size_t>(n));
 }
 
-Text MiddlePart(std::string_view t, int16_t p, int16_t n) {
+Text MiddlePart(std::string_view t, int16_t p, int16_t n, CallSite site) {
+  const ProgramStep step(site);
   return Text(MiddleView(t, p, n));
 }
 
-void OverlayText(Text& target, int16_t p, int16_t w, std::string_view source) {
-  if (p < 1 || w < 0) RaiseFatalError(ErrorCode::IllegalFunctionCall);
+void OverlayText(Text& target, int16_t p, int16_t w, std::string_view source, CallSite site) {
+  if (p < 1 || w < 0) RaiseFatalError(ErrorCode::IllegalFunctionCall, site);
   const auto start = static_cast<std::size_t>(p);
-  if (start > target.size()) RaiseFatalError(ErrorCode::IllegalFunctionCall);
+  if (start > target.size()) RaiseFatalError(ErrorCode::IllegalFunctionCall, site);
   const std::size_t k = std::min({static_cast<std::size_t>(w), source.size(),
                                   target.size() - start + 1});
   target.Replace(start - 1, source.substr(0, k));

@@ -5,7 +5,9 @@
 //
 // The operations on texts follow the utility's exact edge rules: positions
 // count from 1, a middle part beyond the end is empty, an overlay never
-// changes the length of its target.
+// changes the length of its target. They are steps of the program (see
+// ProgramStep); a text made or grown outside any operation fails where its
+// bytes are charged.
 #ifndef KVL71_PRIMS_TEXT_H_
 #define KVL71_PRIMS_TEXT_H_
 
@@ -13,6 +15,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "prims/run.h"
 
 inline constexpr std::size_t kMaxTextLength = 32767;
 
@@ -48,10 +52,10 @@ class Text {
 };
 
 /// Makes `target` hold a copy of `source`.
-void AssignText(Text& target, std::string_view source);
+void AssignText(Text& target, std::string_view source, CallSite site = CallSite::current());
 
 /// a followed by b; a result over 32,767 bytes ends the run with 5.
-Text JoinTexts(std::string_view a, std::string_view b);
+Text JoinTexts(std::string_view a, std::string_view b, CallSite site = CallSite::current());
 
 /// True when a and b hold the same bytes; case and blanks count.
 bool TextsEqual(std::string_view a, std::string_view b) noexcept;
@@ -60,17 +64,19 @@ bool TextsEqual(std::string_view a, std::string_view b) noexcept;
 int16_t TextLength(std::string_view t) noexcept;
 
 /// The first n bytes of t (all of t when n reaches its length); n < 0 gives 5.
-Text LeftPart(std::string_view t, int16_t n);
+Text LeftPart(std::string_view t, int16_t n, CallSite site = CallSite::current());
 
 /// Up to n bytes of t from position p (from 1); empty when p is past the end.
 /// n < 0 or p < 1 gives 5.
-Text MiddlePart(std::string_view t, int16_t p, int16_t n);
+Text MiddlePart(std::string_view t, int16_t p, int16_t n, CallSite site = CallSite::current());
 
 /// The bytes that MiddlePart(t, p, n) takes, as a view into t.
-std::string_view MiddleView(std::string_view t, int16_t p, int16_t n);
+std::string_view MiddleView(std::string_view t, int16_t p, int16_t n,
+                            CallSite site = CallSite::current());
 
 /// Replaces up to w bytes of target from position p with the first bytes of
 /// source, never past the target's end. p < 1, w < 0 or p past the end gives 5.
-void OverlayText(Text& target, int16_t p, int16_t w, std::string_view source);
+void OverlayText(Text& target, int16_t p, int16_t w, std::string_view source,
+                 CallSite site = CallSite::current());
 
 #endif  // KVL71_PRIMS_TEXT_H_

@@ -22,6 +22,6 @@ struct TextTable {
 
 /// Gives `table` the elements 0 .. upper_bound, all empty. A negative bound
 /// ends the run with 9; elements that do not fit in the text space with 7.
-void CreateTextTable(TextTable& table, int16_t upper_bound);
+void CreateTextTable(TextTable& table, int16_t upper_bound, CallSite site = CallSite::current());
 
 #endif  // KVL71_PRIMS_TEXT_TABLE_H_

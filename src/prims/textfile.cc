@@ -582,20 +582,24 @@ struct HeldCharge {
 
 }  // namespace
 
-void OpenForInput(ChannelNumber channel, std::string_view name) {
+void OpenForInput(ChannelNumber channel, std::string_view name, CallSite site) {
+  const ProgramStep step(site);
   OpenChannelFor(Direction::kInput, channel, name);
 }
 
-void OpenForOutput(ChannelNumber channel, std::string_view name) {
+void OpenForOutput(ChannelNumber channel, std::string_view name, CallSite site) {
+  const ProgramStep step(site);
   OpenChannelFor(Direction::kOutput, channel, name);
 }
 
-bool AtEndOfFile(ChannelNumber channel) {
+bool AtEndOfFile(ChannelNumber channel, CallSite site) {
+  const ProgramStep step(site);
   char byte;
   return !PeekByte(InputChannel(channel, ErrorCode::BadFileMode), &byte);
 }
 
-void ReadLineInto(ChannelNumber channel, Text& line) {
+void ReadLineInto(ChannelNumber channel, Text& line, CallSite site) {
+  const ProgramStep step(site);
   TextChannel& in = InputChannel(channel, ErrorCode::InputPastEndOfFile);
   line.Clear();
   char byte;
@@ -612,7 +616,8 @@ void ScanLine::Release() noexcept {
   if (!assembled_.empty()) assembled_.Clear();
 }
 
-bool ReadNextLine(ChannelNumber channel, ScanLine& line) {
+bool ReadNextLine(ChannelNumber channel, ScanLine& line, CallSite site) {
+  const ProgramStep step(site);
   TextChannel& in = InputChannel(channel, ErrorCode::BadFileMode);
   line.Release();
   char byte;
@@ -633,7 +638,14 @@ bool ReadNextLine(ChannelNumber channel, ScanLine& line) {
   return true;
 }
 
-void ForEachLineThrough(ChannelNumber channel, LineVisitor visit, void* context) {
+void ForEachLineThrough(ChannelNumber channel, LineVisitor visit, void* context,
+                        CallSite site) {
+  const ProgramStep step(site);
+  // The visitor is the caller's code: what it calls are steps of its own.
+  auto hand = [visit, context](std::string_view visited) {
+    const ProgramStepPause pause;
+    visit(context, visited);
+  };
   TextChannel& in = InputChannel(channel, ErrorCode::BadFileMode);
   ScanLine line;  // a line the loop below leaves to the general reading
   Text& assembled = line.assembled_;
@@ -665,14 +677,14 @@ void ForEachLineThrough(ChannelNumber channel, LineVisitor visit, void* context)
           ChargeTextSpace(stop, ErrorCode::OutOfStringSpace);
           held.bytes += stop;
           PassLineEnd(in, stop);
-          visit(context, std::string_view(line_start, carried + stop));
+          hand(std::string_view(line_start, carried + stop));
         } else {
           // Any other end of the line: it is assembled from the bytes so far.
           RefundTextSpace(carried);
           held.bytes = 0;
           assembled.Append(std::string_view(line_start, carried));
           AssembleLine(in, assembled);
-          visit(context, assembled.view());
+          hand(assembled.view());
           line.Release();
         }
         word = in.position / 64;
@@ -688,21 +700,23 @@ void ForEachLineThrough(ChannelNumber channel, LineVisitor visit, void* context)
       bits &= bits - 1;
       PassLineEnd(in, stop);
       if (in.position == stop + 2) bits &= bits - 1;  // the LF, when in this word
-      visit(context, std::string_view(in.buffer() + start, length));
+      hand(std::string_view(in.buffer() + start, length));
     }
     if (!ReadNextLine(channel, line)) return;
-    visit(context, line.view());
+    hand(line.view());
     line.Release();
   }
 }
 
-Text ReadLine(ChannelNumber channel) {
+Text ReadLine(ChannelNumber channel, CallSite site) {
+  const ProgramStep step(site);
   Text line;
   ReadLineInto(channel, line);
   return line;
 }
 
-void WriteText(ChannelNumber channel, std::string_view text) {
+void WriteText(ChannelNumber channel, std::string_view text, CallSite site) {
+  const ProgramStep step(site);
   TextChannel& out = OutputChannel(channel);
   while (!text.empty()) {
     if (out.fill == kBlockSize) WriteWaitingBytes(out);
@@ -713,9 +727,10 @@ void WriteText(ChannelNumber channel, std::string_view text) {
   }
 }
 
-void WriteLineEnd(ChannelNumber channel) { WriteText(channel, "\r\n"); }
+void WriteLineEnd(ChannelNumber channel, CallSite site) { WriteText(channel, "\r\n", site); }
 
-void CloseChannel(ChannelNumber channel) {
+void CloseChannel(ChannelNumber channel, CallSite site) {
+  const ProgramStep step(site);
   TextChannel* open = OpenChannel(channel);
   if (open == nullptr) return;
   if (open->direction == Direction::kOutput) WriteWaitingBytes(*open);
@@ -727,13 +742,15 @@ void CloseChannel(ChannelNumber channel) {
   }
 }
 
-void CloseAllChannels() {
+void CloseAllChannels(CallSite site) {
+  const ProgramStep step(site);
   for (ChannelNumber channel = 1; channel <= kLastChannel; ++channel) {
     CloseChannel(channel);
   }
 }
 
-Text NormalizeFileName(std::string_view name) {
+Text NormalizeFileName(std::string_view name, CallSite site) {
+  const ProgramStep step(site);
   std::string full_name;
   NormalizeInto(name, &full_name);
   return Text(full_name);

@@ -1,6 +1,10 @@
 // The run as a whole process: exit statuses and the fatal error report.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "support/child.h"
 
 namespace {
@@ -34,6 +38,76 @@ TEST(Lifecycle, FileSizeLimitEndsTheRunWithDiskFullNotASignal) {
   EXPECT_NE(result.out.find("\r\nDisk full in module KVL71    at address "), std::string::npos)
       << result.out;
   EXPECT_EQ(testsupport::ReadFile(dir / "DIR1.HED").size(), 100u);
+}
+
+// The address of the report a run in a folder set up by `prepare` ends with,
+// after checking the message.
+std::string ReportAddress(const std::function<void(const TempDir&)>& prepare,
+                          const std::string& message) {
+  TempDir dir;
+  prepare(dir);
+  RunOptions options;
+  options.cwd = dir.path();
+  const auto result = RunKvl71(options);
+  const std::string head = "\r\n" + message + " in module KVL71    at address ";
+  const std::size_t at = result.out.rfind(head);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "no \"" << message << "\" report in: " << result.out;
+    return "";
+  }
+  return result.out.substr(at + head.size(), 9);
+}
+
+// One listing, read from `folder` (a configuration line) with lines `listing`.
+std::function<void(const TempDir&)> OneListing(const std::string& folder,
+                                                const std::string& listing) {
+  return [=](const TempDir& dir) {
+    WriteFile(dir / "KVL.CFG", "1\r\nOne\r\n" + folder + "\r\nTitle\r\nSub\r\n");
+    if (!listing.empty()) WriteFile(dir / "DIR1", listing);
+  };
+}
+
+// The report names the step of the program whose operation failed: one step
+// gives one address whatever fails inside its operation, and another step
+// gives another. The scan's own steps (reading a size field, adding it) are
+// told apart from the reading of the listing they are taken in.
+TEST(Lifecycle, TheReportNamesTheStepThatFailed) {
+  const std::string listing_missing = ReportAddress(OneListing("", ""), "File not found");
+  EXPECT_EQ(ReportAddress(OneListing("NOPE\\", ""), "Path not found"), listing_missing);
+  EXPECT_EQ(ReportAddress(OneListing("A+B\\", ""), "Bad file name"), listing_missing);
+  EXPECT_EQ(ReportAddress(OneListing("LPT1:", ""), "Device unavailable"), listing_missing);
+
+  const std::string config_missing = ReportAddress([](const TempDir&) {}, "File not found");
+  const std::string count_refused = ReportAddress(
+      [](const TempDir& dir) {
+        OneListing("", "A.ZIP            100\r\n")(dir);
+        testsupport::MakeDir(dir / "COUNT");
+      },
+      "Path/File access error");
+  const std::string header_refused = ReportAddress(
+      [](const TempDir& dir) {
+        OneListing("", "A.ZIP            100\r\n")(dir);
+        testsupport::MakeDir(dir / "DIR1.HED");
+      },
+      "Path/File access error");
+
+  const std::string line_too_long =
+      ReportAddress(OneListing("", std::string(32768, 'A') + "\r\n"), "Out of string space");
+  const std::string field_overflows =
+      ReportAddress(OneListing("", "A.ZIP          1E400\r\n"), "Overflow");
+  EXPECT_EQ(ReportAddress(OneListing("", "A.ZIP          50000%\r\n"), "Type mismatch"),
+            field_overflows);
+  const std::string total_overflows = ReportAddress(
+      OneListing("", "A.ZIP         1.7D308\r\nB.ZIP         1.7D308\r\n"), "Overflow");
+
+  const std::vector<std::string> steps = {listing_missing, config_missing, count_refused,
+                                          header_refused,  line_too_long,  field_overflows,
+                                          total_overflows};
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    for (std::size_t j = i + 1; j < steps.size(); ++j) {
+      EXPECT_NE(steps[i], steps[j]) << "steps " << i << " and " << j;
+    }
+  }
 }
 
 }  // namespace
