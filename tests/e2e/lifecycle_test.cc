@@ -93,6 +93,12 @@ TEST(Lifecycle, TheReportNamesTheStepThatFailed) {
 
   const std::string line_too_long =
       ReportAddress(OneListing("", std::string(32768, 'A') + "\r\n"), "Out of string space");
+  // A size field read the long way first, as a step of the scan, leaves the
+  // reading of the listing its own step.
+  EXPECT_EQ(ReportAddress(OneListing("", "A.ZIP              1.5\r\n" + std::string(32768, 'A') +
+                                             "\r\n"),
+                          "Out of string space"),
+            line_too_long);
   const std::string field_overflows =
       ReportAddress(OneListing("", "A.ZIP          1E400\r\n"), "Overflow");
   EXPECT_EQ(ReportAddress(OneListing("", "A.ZIP          50000%\r\n"), "Type mismatch"),
