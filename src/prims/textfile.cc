@@ -60,8 +60,10 @@ struct TextChannel {
   uint64_t line_bytes[kMarkWords] = {};
   // The block buffer is the second half. On input the first half takes the
   // start of a line that goes on in the next block, so that the whole line
-  // lies in one piece just in front of that block's bytes.
-  char storage[2 * kBlockSize] = {};
+  // lies in one piece just in front of that block's bytes. The buffer starts
+  // on a cache line: the host copies a block into an aligned buffer
+  // measurably faster.
+  alignas(64) char storage[2 * kBlockSize] = {};
 
   char* buffer() noexcept { return storage + kBlockSize; }
   const char* buffer() const noexcept { return storage + kBlockSize; }
