@@ -1,28 +1,64 @@
-// floor_reader [--with-files] FILE...: the least a reader of these files can
-// do under the rule that files are read in blocks of 512 bytes. It opens each
-// file in turn, read(2)s it 512 bytes at a time to the end, and closes it. It
-// prints the number of bytes read, so the reads cannot be left out.
+// floor_reader [--with-files] [--scan] [--with-calls] FILE...: the least a
+// reader of these files can do under the rule that files are read in blocks
+// of 512 bytes. It opens each file in turn, read(2)s it 512 bytes at a time to
+// the end, and closes it. It prints the number of bytes read, so the reads
+// cannot be left out. Each option adds, for each file, a part of what a run
+// of the header job must do on a listing; all three together make the least
+// a whole run can cost, which shows what kvl71 costs above it.
 //
-// With --with-files it also makes, for each file, the file traffic the header
-// job prescribes for a listing, with as few system calls as that can take: a
-// 20-byte count file written over and read back (each opened and closed) and
-// a 750-byte header written over in a block of 512 bytes and one of 238. They
-// are FILE.FLR and COUNT.FLR beside the file, so kvl71's own files are left
-// alone. That floor shows what kvl71 costs above the work it must do.
+// --with-files: the file traffic the job prescribes, with as few system
+// calls as that can take: a 20-byte count file written over and read back
+// (each opened and closed) and a 750-byte header written over in a block of
+// 512 bytes and one of 238. They are FILE.FLR and COUNT.FLR beside the file,
+// so kvl71's own files are left alone.
+//
+// --scan: the file counted and totalled as a listing, with the least work
+// that takes: the CRs of each block are found at once (SSE2), the lines
+// between them are walked, and an entry line (not empty, not starting with
+// "%" or a blank) adds its columns 15 to 21, read as one word by the field
+// reader kvl71 uses too. A line that goes on into the next block is moved in
+// front of it first. Only CR ends a line here, and a field that is not blanks
+// and digits adds its digits; the benchmark checks the totals against the
+// generator's, so on its data the scan is exact. One line "entries total" a
+// file is printed after the byte count.
+//
+// --with-calls: the further system calls the job's rules take for each
+// listing: the working folder read at each of its four opens (a name is
+// completed with it), the status of each file opened (an input must not be a
+// folder; an output's old length decides its cut), the old header cut to its
+// first block before that block goes over it, and one progress line of 48
+// bytes on standard output.
+#include <emmintrin.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "prims/number.h"
+
 namespace {
 
-char g_block[512];
+// Aligned as kvl71's channel buffer is: the host copies into an aligned buffer
+// faster.
+alignas(64) char g_block[512];
+bool g_with_calls = false;
+
+// The calls the rules take after each open, with --with-calls.
+bool AfterOpen(int fd) {
+  if (!g_with_calls) return true;
+  char folder[4096];
+  struct stat status;
+  return getcwd(folder, sizeof folder) != nullptr && fstat(fd, &status) == 0;
+}
 
 bool ReadWhole(const char* name, unsigned long long* total) {
   const int fd = open(name, O_RDONLY);
-  if (fd < 0) return false;
+  if (fd < 0 || !AfterOpen(fd)) return false;
   for (;;) {
     const ssize_t got = read(fd, g_block, sizeof g_block);
     if (got < 0) return false;
@@ -33,9 +69,80 @@ bool ReadWhole(const char* name, unsigned long long* total) {
   return true;
 }
 
+struct ListingTotals {
+  unsigned long long entries = 0;
+  unsigned long long bytes = 0;
+};
+
+void CountLine(const char* line, std::size_t length, ListingTotals* totals) {
+  if (length == 0 || line[0] == '%' || line[0] == ' ') return;
+  ++totals->entries;
+  uint32_t size = 0;
+  if (length >= 21 && ReadSizeField(std::string_view(line + 14, 7), &size)) {
+    totals->bytes += size;
+    return;
+  }
+  for (std::size_t i = 14; i < 21 && i < length; ++i) {
+    if (line[i] >= '0' && line[i] <= '9') size = size * 10 + static_cast<uint32_t>(line[i] - '0');
+  }
+  totals->bytes += size;
+}
+
+// The block comes after room for the start of a line that goes on into it.
+constexpr std::size_t kCarryRoom = 4096;
+alignas(64) char g_scan[kCarryRoom + 512];
+
+bool ScanWhole(const char* name, unsigned long long* total, ListingTotals* totals) {
+  const int fd = open(name, O_RDONLY);
+  if (fd < 0 || !AfterOpen(fd)) return false;
+  char* const block = g_scan + kCarryRoom;
+  std::size_t carried = 0;  // the start of the current line, in front of the block
+  bool lf_may_follow = false;  // the last block ended with a CR
+  for (;;) {
+    const ssize_t got = read(fd, block, 512);
+    if (got < 0) return false;
+    if (got == 0) break;
+    *total += static_cast<unsigned long long>(got);
+    const char* const end = block + got;
+    const char* start = block - carried;
+    if (lf_may_follow && block[0] == '\n') start = block + 1;
+    lf_may_follow = false;
+    // A short block leaves no CR of an earlier one behind it.
+    if (got < 512) std::memset(block + got, 0, static_cast<std::size_t>(512 - got));
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (std::size_t word = 0; word < 8; ++word) {
+      uint64_t marks = 0;
+      for (std::size_t part = 0; part < 4; ++part) {
+        const __m128i v =
+            _mm_load_si128(reinterpret_cast<const __m128i*>(block + word * 64 + part * 16));
+        marks |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr))))
+                 << (part * 16);
+      }
+      while (marks != 0) {
+        const char* const line_end = block + word * 64 + std::countr_zero(marks);
+        marks &= marks - 1;
+        CountLine(start, static_cast<std::size_t>(line_end - start), totals);
+        start = line_end + 1;
+        if (start == end) {
+          lf_may_follow = true;
+        } else if (*start == '\n') {
+          ++start;
+        }
+      }
+    }
+    carried = static_cast<std::size_t>(end - start);
+    if (carried > kCarryRoom) return false;
+    std::memmove(block - carried, start, carried);
+  }
+  if (carried != 0) CountLine(block - carried, carried, totals);
+  close(fd);
+  return true;
+}
+
 bool WriteOver(const std::string& name, std::size_t first, std::size_t second) {
   const int fd = open(name.c_str(), O_WRONLY | O_CREAT, 0644);
-  if (fd < 0) return false;
+  if (fd < 0 || !AfterOpen(fd)) return false;
+  if (g_with_calls && first + second > 512 && ftruncate(fd, 512) != 0) return false;
   bool ok = write(fd, g_block, first) == static_cast<ssize_t>(first);
   if (second != 0) ok = ok && write(fd, g_block, second) == static_cast<ssize_t>(second);
   close(fd);
@@ -47,10 +154,28 @@ bool WriteOver(const std::string& name, std::size_t first, std::size_t second) {
 int main(int argc, char** argv) {
   unsigned long long total = 0;
   int first = 1;
-  const bool with_files = argc > 1 && std::strcmp(argv[1], "--with-files") == 0;
-  if (with_files) ++first;
+  bool with_files = false;
+  bool scan = false;
+  for (; first < argc && std::strncmp(argv[first], "--", 2) == 0; ++first) {
+    if (std::strcmp(argv[first], "--with-files") == 0) {
+      with_files = true;
+    } else if (std::strcmp(argv[first], "--scan") == 0) {
+      scan = true;
+    } else if (std::strcmp(argv[first], "--with-calls") == 0) {
+      g_with_calls = true;
+    } else {
+      std::fprintf(stderr, "floor_reader: unknown option %s\n", argv[first]);
+      return 2;
+    }
+  }
+  char progress[48];
+  std::memset(progress, ' ', sizeof progress);
+  std::memcpy(progress + sizeof progress - 2, "\r\n", 2);
+  std::string scanned;
   for (int i = first; i < argc; ++i) {
-    bool ok = ReadWhole(argv[i], &total);
+    ListingTotals totals;
+    bool ok = scan ? ScanWhole(argv[i], &total, &totals) : ReadWhole(argv[i], &total);
+    if (scan) scanned += std::to_string(totals.entries) + " " + std::to_string(totals.bytes) + "\n";
     if (ok && with_files) {
       const std::string listing = argv[i];
       const std::size_t slash = listing.rfind('/');
@@ -60,11 +185,12 @@ int main(int argc, char** argv) {
       ok = WriteOver(count, 20, 0) && ReadWhole(count.c_str(), &count_bytes) &&
            WriteOver(listing + ".FLR", 512, 238);
     }
+    if (ok && g_with_calls) ok = write(1, progress, sizeof progress) == sizeof progress;
     if (!ok) {
       std::perror(argv[i]);
       return 1;
     }
   }
-  std::printf("%llu\n", total);
+  std::printf("%llu\n%s", total, scanned.c_str());
   return 0;
 }

@@ -7,10 +7,13 @@
 # all, one listing of about 200 MB, and one of about 1 MB (for memory only).
 # On the first two it times, one data set after the other, each round by
 # round after one warm-up round: kvl71, the 512-byte floor reader, the awk
-# script a user would write instead, dd bs=512, and the floor reader making
-# as well the file traffic the job prescribes for each listing (a count file
-# written and read back, a header written). It reports the medians, the
-# ratios (each the median over the rounds of the ratio within a round) and
+# script a user would write instead, dd bs=512, the floor reader making as
+# well the file traffic the job prescribes for each listing (a count file
+# written and read back, a header written), and the floor reader doing the
+# least a whole run can do: that traffic, the least count-and-total scan of
+# each listing, and the further system calls the job's rules take for it.
+# It reports the medians, the ratios (each the median over the rounds of the
+# ratio within a round) and
 # the peak resident memory of kvl71, then runs the microbenchmarks. The runs
 # are timed by kvl71_bench_timer, which starts each contender itself, so no
 # shell work is in any time.
@@ -64,20 +67,21 @@ contender() {
     kvl71) printf '%s\n' /dev/null "$KVL71" ;;
     floor) printf '%s\n' /dev/null "$FLOOR" "${LISTINGS[$s]}" ;;
     files) printf '%s\n' /dev/null "$FLOOR" --with-files "${LISTINGS[$s]}" ;;
+    least) printf '%s\n' /dev/null "$FLOOR" --with-files --scan --with-calls "${LISTINGS[$s]}" ;;
     awk) printf '%s\n' "$OUT/$s/awk.txt" "$MAWK" -f "$AWK_SCRIPT" "${LISTINGS[$s]}" ;;
     dd) printf '%s\n' /dev/null /bin/sh -c \
       'for f; do dd if="$f" of=/dev/null bs=512 status=none || exit; done' dd "${LISTINGS[$s]}" ;;
   esac
 }
-CONTENDERS="kvl71 floor awk dd files"
+CONTENDERS="kvl71 floor awk dd files least"
 
 median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-# The median over the rounds of kvl71's time over contender $2's in the same
-# round, on data set $1. Runs of one round lie close together in time, so a
-# machine that is slower for a while slows both sides of each quotient.
+# The median over the rounds of contender $2's time over contender $3's in the
+# same round, on data set $1. Runs of one round lie close together in time,
+# so a machine that is slower for a while slows both sides of each quotient.
 round_ratio() {
-  paste -d ' ' <(tr ' ' '\n' <<<"${times[$1.kvl71]}") <(tr ' ' '\n' <<<"${times[$1.$2]}") |
+  paste -d ' ' <(tr ' ' '\n' <<<"${times[$1.$2]}") <(tr ' ' '\n' <<<"${times[$1.$3]}") |
     awk '{ printf "%.6f ", $1 / $2 }' | median
 }
 
@@ -92,6 +96,10 @@ for s in $SETS; do
   if ! paste -d ' ' "$OUT/$s/expected.txt" "$OUT/$s/awk.txt" |
       awk '$2 != $5 || $3 != $6 { bad = 1 } END { exit bad }'; then
     echo "bench: awk totals differ from the generator's for $s" >&2; exit 1
+  fi
+  if ! (IFS=$'\n'; exec "$FLOOR" --scan ${LISTINGS[$s]}) | tail -n +2 |
+      paste -d ' ' "$OUT/$s/expected.txt" - | awk '$2 != $4 || $3 != $5 { bad = 1 } END { exit bad }'; then
+    echo "bench: the floor reader's scan differs from the generator's totals for $s" >&2; exit 1
   fi
 done
 
@@ -134,8 +142,8 @@ ratios=()
   echo "kvl71 benchmark: median wall time of $RUNS rounds after a warm-up, each round in a shuffled order"
   echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), Linux $(uname -r)"
   echo
-  printf '%-15s %10s | %-20s | %-20s | %-20s | %-20s | %-20s\n' "data set" "size" \
-    "kvl71" "floor (read 512)" "awk (mawk)" "dd bs=512" "floor + its files"
+  printf '%-15s %10s | %-20s | %-20s | %-20s | %-20s | %-20s | %-20s\n' "data set" "size" \
+    "kvl71" "floor (read 512)" "awk (mawk)" "dd bs=512" "floor + its files" "least whole run"
   for s in $SETS; do
     case $s in
       coll) label="241 listings" ;;
@@ -148,9 +156,12 @@ ratios=()
       line+=$(awk -v us="$m" -v b="$b" 'BEGIN { printf " | %7.3f s %5.0f MB/s", us / 1e6, b / us }')
     done
     echo "$line"
-    ratios+=("$(awk -v f="$(round_ratio "$s" floor)" -v a="$(round_ratio "$s" awk)" -v d="$(round_ratio "$s" dd)" \
-      -v w="$(round_ratio "$s" files)" -v l="$label" \
-      'BEGIN { printf "%-15s kvl71/floor %.2f (target <= 1.20)   kvl71/awk %.2f (<= 0.62)   kvl71/dd-512 %.2f (<= 0.75)   kvl71/(floor + its files) %.2f", l, f, a, d, w }')")
+    ratios+=("$(awk -v f="$(round_ratio "$s" kvl71 floor)" -v a="$(round_ratio "$s" kvl71 awk)" \
+      -v d="$(round_ratio "$s" kvl71 dd)" -v l="$label" \
+      'BEGIN { printf "%-15s kvl71/floor %.2f (target <= 1.20)   kvl71/awk %.2f (<= 0.62)   kvl71/dd-512 %.2f (<= 0.75)", l, f, a, d }')")
+    ratios+=("$(awk -v w="$(round_ratio "$s" kvl71 files)" -v k="$(round_ratio "$s" kvl71 least)" \
+      -v m="$(round_ratio "$s" least floor)" \
+      'BEGIN { printf "%-15s kvl71/(floor + its files) %.2f   kvl71/(least whole run) %.2f   (least whole run)/floor %.2f", "", w, k, m }')")
   done
   echo
   echo "ratios: the median over the rounds of the ratio within each round"

@@ -12,6 +12,7 @@ if(KVL71_BENCH)
   target_link_libraries(kvl71_make_listings PRIVATE kvl71benchlines)
 
   add_executable(kvl71_floor_reader bench/floor_reader.cc)
+  target_include_directories(kvl71_floor_reader PRIVATE src)
   add_executable(kvl71_bench_timer bench/timer.cc)
 
   add_executable(kvl71_micro_bench bench/micro_bench.cc bench/counting_new.cc)
