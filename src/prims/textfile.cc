@@ -37,7 +37,8 @@ namespace {
 using host::FileOutcome;
 
 constexpr std::size_t kBlockSize = 512;
-constexpr std::size_t kMarkWords = kBlockSize / 64;
+using textfile_internal::kMarkWords;
+static_assert(kMarkWords == kBlockSize / 64);
 constexpr ChannelNumber kLastChannel = 255;
 constexpr std::size_t kMaxFullNameLength = 129;
 constexpr char kHostDrive = 'C';
@@ -407,18 +408,11 @@ void MarkLineBytes(TextChannel& channel) noexcept {
   }
 }
 
-// The marks of the word that holds `from`, from `from` on; none past the
-// block.
-uint64_t MarksFrom(const TextChannel& channel, std::size_t from) noexcept {
-  const std::size_t word = from / 64;
-  return word < kMarkWords ? channel.line_bytes[word] & (~uint64_t{0} << (from % 64)) : 0;
-}
-
 // The index of the first marked byte at or after `from` (below the fill);
 // the fill when none.
 std::size_t NextMarkedByte(const TextChannel& channel, std::size_t from) noexcept {
   std::size_t word = from / 64;
-  uint64_t bits = MarksFrom(channel, from);
+  uint64_t bits = textfile_internal::MarksFrom(channel.line_bytes, from);
   while (bits == 0) {
     if (++word >= kMarkWords) return channel.fill;
     bits = channel.line_bytes[word];
@@ -439,28 +433,16 @@ inline std::size_t NextLineByte(const TextChannel& channel, std::size_t from) no
   return at;
 }
 
-// True when a line whose first line byte is at `stop` ends plainly there:
-// that byte is a CR and the byte after it is in the buffer too.
-inline bool EndsPlainlyAt(const TextChannel& in, std::size_t stop) noexcept {
-  return stop + 1 < in.fill && in.buffer()[stop] == kCR;
-}
-
 // Looks for the end of a plain line from `from`. `*stop` is the line's
 // first line byte, the fill when there is none.
 inline bool FindPlainLineEnd(const TextChannel& in, std::size_t from, std::size_t* stop) noexcept {
   *stop = NextLineByte(in, from);
-  return EndsPlainlyAt(in, *stop);
+  return textfile_internal::EndsPlainlyAt(in.buffer(), in.fill, *stop);
 }
 
-// Moves past the CR at `stop` and an LF right after it. A branch, not a
-// select: the usual LF is then taken as given, and the next line's search
-// need not wait for the byte to be loaded.
+// Moves past the CR at `stop` and an LF right after it.
 inline void PassLineEnd(TextChannel& in, std::size_t stop) noexcept {
-  if (__builtin_expect(in.buffer()[stop + 1] == kLF, 1)) {
-    in.position = stop + 2;
-  } else {
-    in.position = stop + 1;
-  }
+  in.position = textfile_internal::PastLineEnd(in.buffer(), stop);
 }
 
 // Reads the next block into a used-up buffer; false at the end of the data.
@@ -575,13 +557,6 @@ void WriteWaitingBytes(TextChannel& channel) {
   channel.fill = 0;
 }
 
-// Gives a line's charge back when its visit is over, also when the visit
-// ends the run.
-struct HeldCharge {
-  std::size_t bytes;
-  ~HeldCharge() { RefundTextSpace(bytes); }
-};
-
 }  // namespace
 
 void OpenForInput(ChannelNumber channel, std::string_view name, CallSite site) {
@@ -640,75 +615,59 @@ bool ReadNextLine(ChannelNumber channel, ScanLine& line, CallSite site) {
   return true;
 }
 
-void ForEachLineThrough(ChannelNumber channel, LineVisitor visit, void* context,
-                        CallSite site) {
-  const ProgramStep step(site);
-  // The visitor is the caller's code: what it calls are steps of its own.
-  auto hand = [visit, context](std::string_view visited) {
-    const ProgramStepPause pause;
-    visit(context, visited);
-  };
-  TextChannel& in = InputChannel(channel, ErrorCode::BadFileMode);
-  ScanLine line;  // a line the loop below leaves to the general reading
-  Text& assembled = line.assembled_;
-  for (;;) {
-    // The plain lines of the buffer: each ends at a CR that is its first
-    // marked byte, with the byte after the CR in the buffer too. `bits` holds
-    // the marks of `word` from the position on, so the search for the next
-    // line's end goes on from register to register, not through the position.
-    std::size_t word = in.position / 64;
-    uint64_t bits = MarksFrom(in, in.position);
-    while (!in.at_end && in.position < in.fill) {
-      while (bits == 0 && ++word < kMarkWords) {
-        // An LF that was the word's first byte went with the CR before it.
-        bits = word * 64 < in.position ? MarksFrom(in, in.position) : in.line_bytes[word];
-      }
-      if (bits == 0) {
-        // No marked byte is left: the line goes on in the next block. Its
-        // bytes so far move in front of the buffer and are charged as a
-        // line assembled from them would be, then the next block is read.
-        const std::size_t start = in.position;
-        const std::size_t carried = in.fill - start;
-        ChargeTextSpace(carried, ErrorCode::OutOfStringSpace);
-        HeldCharge held{carried};
-        char* const line_start = in.buffer() - carried;
-        std::memmove(line_start, in.buffer() + start, carried);
-        in.position = in.fill;
-        std::size_t stop;
-        if (ReadNextBlock(in) && FindPlainLineEnd(in, 0, &stop)) {
-          ChargeTextSpace(stop, ErrorCode::OutOfStringSpace);
-          held.bytes += stop;
-          PassLineEnd(in, stop);
-          hand(std::string_view(line_start, carried + stop));
-        } else {
-          // Any other end of the line: it is assembled from the bytes so far.
-          RefundTextSpace(carried);
-          held.bytes = 0;
-          assembled.Append(std::string_view(line_start, carried));
-          AssembleLine(in, assembled);
-          hand(assembled.view());
-          line.Release();
-        }
-        word = in.position / 64;
-        bits = MarksFrom(in, in.position);
-        continue;
-      }
-      const std::size_t stop = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-      if (!EndsPlainlyAt(in, stop)) break;
-      const std::size_t start = in.position;
-      const std::size_t length = stop - start;
-      ChargeTextSpace(length, ErrorCode::OutOfStringSpace);
-      const HeldCharge held{length};
-      bits &= bits - 1;
-      PassLineEnd(in, stop);
-      if (in.position == stop + 2) bits &= bits - 1;  // the LF, when in this word
-      hand(std::string_view(in.buffer() + start, length));
-    }
-    if (!ReadNextLine(channel, line)) return;
-    hand(line.view());
-    line.Release();
-  }
+namespace {
+
+// The cursor on the channel's buffer; no bytes once the data has ended.
+textfile_internal::LineCursor CursorOn(const TextChannel& in) noexcept {
+  return {in.buffer(), in.line_bytes, in.at_end ? 0 : in.fill, in.position};
 }
+
+}  // namespace
+
+namespace textfile_internal {
+
+LineCursor StartLines(ChannelNumber channel) {
+  return CursorOn(InputChannel(channel, ErrorCode::BadFileMode));
+}
+
+bool NextOtherLine(ChannelNumber channel, LineCursor& cursor, ScanLine& line) {
+  TextChannel& in = InputChannel(channel, ErrorCode::BadFileMode);
+  in.position = cursor.position;
+  line.Release();
+  if (!in.at_end && in.position < in.fill && NextMarkedByte(in, in.position) == in.fill) {
+    // No marked byte is left: the line goes on in the next block. Its bytes
+    // so far move in front of the buffer and are charged as a line assembled
+    // from them would be, then the next block is read.
+    const std::size_t carried = in.fill - in.position;
+    ChargeTextSpace(carried, ErrorCode::OutOfStringSpace);
+    HeldCharge held{carried};
+    char* const line_start = in.buffer() - carried;
+    std::memmove(line_start, in.buffer() + in.position, carried);
+    in.position = in.fill;
+    std::size_t stop;
+    if (ReadNextBlock(in) && FindPlainLineEnd(in, 0, &stop)) {
+      ChargeTextSpace(stop, ErrorCode::OutOfStringSpace);
+      line.charged_ = carried + stop;
+      held.bytes = 0;
+      line.view_ = std::string_view(line_start, carried + stop);
+      PassLineEnd(in, stop);
+    } else {
+      // Any other end of the line: it is assembled from the bytes so far.
+      RefundTextSpace(carried);
+      held.bytes = 0;
+      line.assembled_.Append(std::string_view(line_start, carried));
+      AssembleLine(in, line.assembled_);
+      line.view_ = line.assembled_.view();
+    }
+    cursor = CursorOn(in);
+    return true;
+  }
+  const bool read = ReadNextLine(channel, line);
+  cursor = CursorOn(in);
+  return read;
+}
+
+}  // namespace textfile_internal
 
 Text ReadLine(ChannelNumber channel, CallSite site) {
   const ProgramStep step(site);
