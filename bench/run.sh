@@ -20,7 +20,8 @@
 #
 # KVL71_BENCH_RUNS sets the number of rounds (11); KVL71_BENCH_SETS the data
 # sets timed ("coll big", or one of them); KVL71_BENCH_MICRO=0 leaves out the
-# microbenchmarks.
+# microbenchmarks; KVL71_BENCH_CPU the processor every timed run is bound to
+# (the last one), so that no run is moved between processors while it runs.
 set -euo pipefail
 
 BUILD=$1
@@ -42,6 +43,7 @@ generate() {  # name count bytes seed
 }
 echo "bench: generating the listings in $OUT"
 SETS=${KVL71_BENCH_SETS:-coll big}
+CPU=${KVL71_BENCH_CPU:-$(($(nproc) - 1))}
 case " $SETS " in *" coll "*) generate coll 241 40000000 1 ;; esac
 case " $SETS " in *" big "*) generate big 1 200000000 2 ;; esac
 generate small 1 1000000 3
@@ -117,7 +119,7 @@ for s in $SETS; do
   done
   while read -r name run_times; do
     times[$name]=$run_times
-  done < <("$TIMER" "$RUNS" "${timer_words[@]}")
+  done < <(taskset -c "$CPU" "$TIMER" "$RUNS" "${timer_words[@]}")
   for c in $CONTENDERS; do
     [ "$(wc -w <<<"${times[$s.$c]:-}")" -eq "$RUNS" ] ||
       { echo "bench: the timer did not give $RUNS times for $s.$c" >&2; exit 1; }
@@ -140,7 +142,7 @@ case " $SETS " in *" big "*) rss_big=$(peak_kib big) ;; esac
 ratios=()
 {
   echo "kvl71 benchmark: median wall time of $RUNS rounds after a warm-up, each round in a shuffled order"
-  echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), Linux $(uname -r)"
+  echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), Linux $(uname -r); runs bound to processor $CPU"
   echo
   printf '%-15s %10s | %-20s | %-20s | %-20s | %-20s | %-20s | %-20s\n' "data set" "size" \
     "kvl71" "floor (read 512)" "awk (mawk)" "dd bs=512" "floor + its files" "least whole run"
@@ -176,4 +178,4 @@ ratios=()
 [ "${KVL71_BENCH_MICRO:-1}" = 0 ] && exit 0
 echo
 echo "bench: microbenchmarks"
-"$BUILD/kvl71_micro_bench" --benchmark_min_time=0.2 2>/dev/null | tee -a "$OUT/results.txt"
+taskset -c "$CPU" "$BUILD/kvl71_micro_bench" --benchmark_min_time=0.2 2>/dev/null | tee -a "$OUT/results.txt"
