@@ -13,10 +13,9 @@
 # least a whole run can do: that traffic, the least count-and-total scan of
 # each listing, and the further system calls the job's rules take for it.
 # It reports the medians, the ratios (each the median over the rounds of the
-# ratio within a round) and
-# the peak resident memory of kvl71, then runs the microbenchmarks. The runs
-# are timed by kvl71_bench_timer, which starts each contender itself, so no
-# shell work is in any time.
+# ratio within a round) and the peak resident memory of kvl71, then runs the
+# microbenchmarks. The runs are timed by kvl71_bench_timer, which starts each
+# contender itself, so no shell work is in any time.
 #
 # KVL71_BENCH_RUNS sets the number of rounds (11); KVL71_BENCH_SETS the data
 # sets timed ("coll big", or one of them); KVL71_BENCH_MICRO=0 leaves out the
