@@ -1,9 +1,9 @@
 // Microbenchmarks of the per-line path: reading lines through a channel,
 // handing them to a visitor, scanning a whole listing, ParseNumber on size
-// fields and FormatFigure on the two header pictures. Global operator new is replaced by a counting one
-// (counting_new.cc), so the line benchmarks also report how many allocations
-// the lines after the first thousand made (the per-line path should make none);
-// see counting_new.h.
+// fields and FormatFigure on the two header pictures. Global operator new is
+// replaced by a counting one (counting_new.cc), so the line benchmarks also
+// report how many allocations the lines after the first thousand made (the
+// per-line path should make none); see counting_new.h.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>

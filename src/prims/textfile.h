@@ -147,6 +147,11 @@ template <typename Visit>
 void ForEachLine(ChannelNumber channel, Visit& visit, CallSite site = CallSite::current()) {
   using namespace textfile_internal;
   const ProgramStep step(site);
+  // The visitor is the caller's code: what it calls are steps of its own.
+  auto hand = [&visit](std::string_view seen) {
+    const ProgramStepPause pause;
+    visit(seen);
+  };
   LineCursor cursor = StartLines(channel);
   ScanLine line;  // a line the loop leaves to the general reading
   for (;;) {
@@ -155,7 +160,7 @@ void ForEachLine(ChannelNumber channel, Visit& visit, CallSite site = CallSite::
     const std::size_t fill = cursor.fill;
     std::size_t position = cursor.position;
     std::size_t word = position / 64;
-    uint64_t bits = position < fill ? MarksFrom(marks, position) : 0;
+    uint64_t bits = MarksFrom(marks, position);
     while (position < fill) {
       while (bits == 0 && ++word < kMarkWords) {
         // An LF that was the word's first byte went with the CR before it.
@@ -171,15 +176,11 @@ void ForEachLine(ChannelNumber channel, Visit& visit, CallSite site = CallSite::
       bits &= bits - 1;
       position = PastLineEnd(bytes, stop);
       if (position == stop + 2) bits &= bits - 1;  // the LF, when in this word
-      const ProgramStepPause pause;
-      visit(std::string_view(bytes + start, length));
+      hand(std::string_view(bytes + start, length));
     }
     cursor.position = position;
     if (!NextOtherLine(channel, cursor, line)) return;
-    {
-      const ProgramStepPause pause;
-      visit(line.view());
-    }
+    hand(line.view());
     line.Release();
   }
 }
