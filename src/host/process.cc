@@ -1,5 +1,6 @@
 #include "host/process.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,7 +17,19 @@ void WriteStandardOutput(std::string_view bytes) noexcept {
   }
 }
 
-void TreatFileSizeLimitAsDiskFull() noexcept { std::signal(SIGXFSZ, SIG_IGN); }
+void PrepareProcess() noexcept {
+  for (int stream = STDIN_FILENO; stream <= STDERR_FILENO; ++stream) {
+    if (::fcntl(stream, F_GETFD) >= 0 || errno != EBADF) continue;
+    // The lowest free descriptor: `stream` itself, the ones below it being open.
+    const int opened = ::open("/dev/null", O_RDWR);
+    if (opened >= 0 && opened != stream) {
+      ::dup2(opened, stream);
+      ::close(opened);
+    }
+  }
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
 
 void ExitProcess(int status) noexcept { ::_exit(status); }
 

@@ -11,9 +11,12 @@ namespace host {
 /// a standard output that refuses them is passed over.
 void WriteStandardOutput(std::string_view bytes) noexcept;
 
-/// Makes a write beyond the process's file-size limit fail like a full disk
-/// instead of killing the process (SIGXFSZ ignored).
-void TreatFileSizeLimitAsDiskFull() noexcept;
+/// Readies the process for a run. A standard stream that was closed is
+/// opened on /dev/null, so that no file the run opens takes its place and
+/// receives what is meant for the stream. A write to a pipe that nobody reads
+/// fails instead of ending the process (SIGPIPE ignored), and so does a write
+/// beyond the process's file-size limit, like a full disk (SIGXFSZ ignored).
+void PrepareProcess() noexcept;
 
 /// Ends the process with `status`.
 [[noreturn]] void ExitProcess(int status) noexcept;

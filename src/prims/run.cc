@@ -74,7 +74,7 @@ std::string FatalReport(ErrorCode code, CodeLocation where) {
 // Linux has no operating-system version to check and no break-checking
 // setting to switch off: Ctrl-C keeps its default action during the run.
 void StartRun() {
-  host::TreatFileSizeLimitAsDiskFull();
+  host::PrepareProcess();
   g_input_redirected = !host::StandardInputIsTerminal();
   StartConsole();
 }

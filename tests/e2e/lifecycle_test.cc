@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "support/child.h"
+#include "support/collection.h"
 
 namespace {
 
 using testsupport::RunKvl71;
 using testsupport::RunOptions;
+using testsupport::StandardOutput;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 
@@ -38,6 +40,69 @@ TEST(Lifecycle, FileSizeLimitEndsTheRunWithDiskFullNotASignal) {
   EXPECT_NE(result.out.find("\r\nDisk full in module KVL71    at address "), std::string::npos)
       << result.out;
   EXPECT_EQ(testsupport::ReadFile(dir / "DIR1.HED").size(), 100u);
+}
+
+// A header with its date cell blanked, so that runs on either side of
+// midnight compare equal.
+std::string WithoutDate(std::string header) {
+  const std::string label = "Updated @X0F";
+  const std::size_t at = header.find(label);
+  if (at != std::string::npos) header.replace(at + label.size(), 10, 10, ' ');
+  return header;
+}
+
+// A standard output that is closed, or a pipe that nobody reads, loses the
+// progress lines and the report and nothing else: the same headers and COUNT
+// as a run whose output is kept, and the same end status. (A closed standard
+// output once handed its descriptor to the header file, which then took the
+// progress line in front of its 750 bytes; a broken pipe ended the run at
+// its first progress line.)
+TEST(Lifecycle, StandardOutputThatTakesNothingLosesOnlyTheProgressAndTheReport) {
+  struct Case {
+    const char* what;
+    bool third_listing;  // without it the run ends with 53 at listing 3
+  };
+  const std::vector<std::string> files = {"DIR1.HED", "DIR2.HED", "DIR3.HED", "COUNT"};
+  for (const Case& c : {Case{"complete run", true}, Case{"failed run", false}}) {
+    SCOPED_TRACE(c.what);
+    // The run whose output is kept, then the two that lose it.
+    std::vector<std::string> kept_files;
+    int kept_status = -1;
+    for (const StandardOutput to :
+         {StandardOutput::kCaptured, StandardOutput::kClosed, StandardOutput::kBrokenPipe}) {
+      SCOPED_TRACE(to == StandardOutput::kClosed ? "closed" : "broken pipe");
+      TempDir dir;
+      WriteFile(dir / "KVL.CFG", testsupport::SampleConfig({"One", "Two", "Three"}, ""));
+      const std::string listing = testsupport::CrLfLines(testsupport::SampleListing());
+      WriteFile(dir / "DIR1", listing);
+      WriteFile(dir / "DIR2", listing);
+      if (c.third_listing) WriteFile(dir / "DIR3", listing);
+      RunOptions options;
+      options.cwd = dir.path();
+      options.stdout_to = to;  // the real clock: libfaketime would hold descriptor 1
+      const auto result = RunKvl71(options);
+      EXPECT_EQ(result.signal, 0);
+      std::vector<std::string> left;
+      for (const std::string& name : files) {
+        left.push_back(testsupport::FileExists(dir / name)
+                           ? WithoutDate(testsupport::ReadFile(dir / name))
+                           : "(none)");
+      }
+      if (to == StandardOutput::kCaptured) {
+        EXPECT_EQ(result.exit_status, c.third_listing ? 0 : 53);
+        EXPECT_EQ(left[0].size(), 750u);
+        kept_status = result.exit_status;
+        kept_files = left;
+        continue;
+      }
+      EXPECT_EQ(result.exit_status, kept_status);
+      EXPECT_EQ(result.out, "");
+      for (std::size_t i = 0; i < files.size(); ++i) {
+        EXPECT_EQ(left[i].size(), kept_files[i].size()) << files[i];
+        EXPECT_TRUE(left[i] == kept_files[i]) << files[i];
+      }
+    }
+  }
 }
 
 // The address of the report a run in a folder set up by `prepare` ends with,

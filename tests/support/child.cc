@@ -93,6 +93,16 @@ StartedProgram StartProgram(const std::string& program, const RunOptions& option
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    for (const int opened : {in, out, err}) {
+      if (opened > 2) ::close(opened);
+    }
+    if (options.stdout_to == StandardOutput::kClosed) ::close(1);
+    if (options.stdout_to == StandardOutput::kBrokenPipe) {
+      int ends[2];
+      if (::pipe(ends) != 0 || ::dup2(ends[1], 1) < 0) ::_exit(127);
+      ::close(ends[0]);
+      ::close(ends[1]);
+    }
     ::setsid();  // no controlling terminal: the child sees no display
     if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) ::_exit(127);
     if (options.file_size_limit >= 0) {

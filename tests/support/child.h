@@ -34,10 +34,18 @@ std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
 void MakeDir(const std::string& path);
 
+/// Where a child's standard output goes.
+enum class StandardOutput {
+  kCaptured,    // a file, read back into RunResult::out
+  kClosed,      // no descriptor 1 at all
+  kBrokenPipe,  // a pipe whose reading end is closed
+};
+
 struct RunOptions {
   std::string cwd;                 // working folder of the child
   std::vector<std::string> args;   // arguments after the program name
   std::string stdin_path = "/dev/null";
+  StandardOutput stdout_to = StandardOutput::kCaptured;
   long file_size_limit = -1;       // RLIMIT_FSIZE in bytes; -1 for none
   bool ignore_sigxfsz = true;      // with the limit: SIGXFSZ ignored in the child
   bool as_nobody = false;          // drop to uid/gid 65534 before exec
