@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "host/signals.h"
+
 // Last: term.h defines the capability names as macros.
 #include <term.h>
 
@@ -47,6 +49,21 @@ constexpr std::array<ControlEntry, 6> kControls{{
 
 constexpr ControlEntry kCursorTo{"cup", "\x1b[%d;%dH"};
 constexpr ControlEntry kScrollRegion{"csr", "\x1b[%d;%dr"};
+
+std::string g_on_signal;  // what an ending signal writes to the display
+bool g_signals_taken = false;
+SavedActions g_before_display;  // the ending signals' actions before that
+
+// Async-signal-safe: write, sigaction and raise only.
+extern "C" void EndRunBySignal(int signal_number) {
+  WriteDisplay(g_on_signal);
+  PassOnSignal(signal_number, g_before_display);
+}
+
+void GiveBackSignals() noexcept {
+  if (g_signals_taken) GiveBackEndingSignals(g_before_display);
+  g_signals_taken = false;
+}
 
 std::string* g_collected = nullptr;
 
@@ -141,7 +158,16 @@ void WriteDisplay(std::string_view bytes) noexcept {
   }
 }
 
+void WriteDisplayOnEndingSignal(std::string_view bytes) {
+  GiveBackSignals();
+  g_on_signal.assign(bytes);
+  if (bytes.empty()) return;
+  TakeEndingSignals(EndRunBySignal, g_before_display);
+  g_signals_taken = true;
+}
+
 void CloseDisplay() noexcept {
+  GiveBackSignals();
   if (g_display_is_tty) ::close(g_display);
   g_display = kNoDisplay;
   g_display_is_tty = false;

@@ -58,7 +58,14 @@ std::string ScrollRegionBytes(int top, int bottom);
 /// passed over.
 void WriteDisplay(std::string_view bytes) noexcept;
 
-/// Closes the display opened on the controlling terminal.
+/// From now until the display is closed, a SIGINT, SIGTERM, SIGHUP or
+/// SIGQUIT writes `bytes` to the display before it takes its course, which
+/// ends the process. Called again, it replaces the bytes; with none, it gives
+/// the signals back.
+void WriteDisplayOnEndingSignal(std::string_view bytes);
+
+/// Closes the display opened on the controlling terminal, and gives back the
+/// signals taken for it.
 void CloseDisplay() noexcept;
 
 }  // namespace host

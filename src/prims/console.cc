@@ -78,6 +78,8 @@ void ClearConsole() {
       g_restore = DisplayControlBytes(DisplayControl::kSaveCursor) +
                   host::ScrollRegionBytes(1, g_rows) +
                   DisplayControlBytes(DisplayControl::kRestoreCursor);
+      // A run that a signal ends leaves the terminal scrolling whole too.
+      host::WriteDisplayOnEndingSignal(g_restore);
     }
     g_row = 1;
     g_column = 1;
@@ -115,8 +117,6 @@ void ConsoleLineEnd() {
 }
 
 bool ConsoleRedirected() noexcept { return g_redirected; }
-
-std::string_view ConsoleRestoreBytes() noexcept { return g_restore; }
 
 void FinishConsole() noexcept {
   if (g_window_set) host::WriteDisplay(g_restore);

@@ -32,11 +32,6 @@ void ConsoleLineEnd();
 /// True when standard output is not the display.
 bool ConsoleRedirected() noexcept;
 
-/// The bytes that give the display its whole height back for scrolling,
-/// leaving the cursor where it is; empty when the clear did not narrow it.
-/// For a run that a signal ends (the key prompt writes them then).
-std::string_view ConsoleRestoreBytes() noexcept;
-
 /// Leaves the user's terminal usable at the end of the run: the whole
 /// display scrolls again and the cursor stays after the last output.
 void FinishConsole() noexcept;

@@ -37,10 +37,8 @@ uint16_t HashFileName(const char* name) noexcept {
 // output are both the console.
 void ShowKeyPrompt() {
   if (g_input_redirected || ConsoleRedirected()) return;
-  // A signal that ends the wait ends the prompt's line and the console too.
-  const std::string on_signal = "\r\n" + std::string(ConsoleRestoreBytes());
-  host::WaitForKey("\r\nHit any key to return to system", kKeyPromptPause,
-                   on_signal);
+  // A signal that ends the wait ends the prompt's line first.
+  host::WaitForKey("\r\nHit any key to return to system", kKeyPromptPause, "\r\n");
   host::WriteStandardOutput("\r\n");
 }
 
@@ -72,7 +70,8 @@ std::string FatalReport(ErrorCode code, CodeLocation where) {
 }
 
 // Linux has no operating-system version to check and no break-checking
-// setting to switch off: Ctrl-C keeps its default action during the run.
+// setting to switch off: Ctrl-C ends the run as its default action does, once
+// the console has given the terminal its whole height back.
 void StartRun() {
   host::PrepareProcess();
   g_input_redirected = !host::StandardInputIsTerminal();

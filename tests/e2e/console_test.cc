@@ -1,7 +1,10 @@
 // The console on a real terminal (tmux) and on a redirected standard output:
 // the clear, the fit rule, full rows, wrapping, scrolling within rows 1 ..
-// H-1, and the terminal left usable at the end of the run.
+// H-1, and the terminal left usable at the end of the run, also when a
+// signal ends it.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -143,6 +146,32 @@ TEST(Console, RedirectedOutputOnATerminalOnlyClearsTheScreen) {
   EXPECT_EQ(ReadFile(dir / "out"), kLabel + "NAME\r\n");
   EXPECT_EQ(session.Capture(), ScreenOf({}, 25));
   EXPECT_EQ(session.Format("#{scroll_region_upper} #{scroll_region_lower}"), "0 24");
+}
+
+// kvl71 stopped by a signal while it waits to open a listing (a FIFO that
+// nobody writes): the terminal scrolls over its whole height again, keeps its
+// settings, and the run ends by the signal.
+TEST(Console, ASignalDuringTheRunGivesTheTerminalItsWholeHeightBack) {
+  for (const testsupport::EndingSignal& c : testsupport::EndingSignals()) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    testsupport::WriteFile(dir / "KVL.CFG", "1\r\nOne\r\n");
+    ASSERT_EQ(::mkfifo((dir / "DIR1").c_str(), 0644), 0);
+    TerminalSession session(80, 25, dir.path(),
+                            testsupport::SignalledRunScript(testsupport::Kvl71Binary()));
+    session.Go();
+    ASSERT_TRUE(WaitForLine(dir / "pid"));
+    // Cleared: the window is set, and the run goes on to wait for the FIFO.
+    ASSERT_TRUE(session.WaitForScreen([](const Screen& s) { return s == ScreenOf({}, 25); }));
+    ASSERT_EQ(session.Format("#{scroll_region_upper} #{scroll_region_lower}"), "0 23");
+    testsupport::SendEndingSignal(session, c, dir / "pid");
+    ASSERT_TRUE(WaitForLine(dir / "after"));
+    EXPECT_EQ(ReadFile(dir / "status"), std::to_string(128 + c.number) + "\n");
+    EXPECT_EQ(ReadFile(dir / "after"), ReadFile(dir / "before"));
+    EXPECT_EQ(session.Format("#{scroll_region_upper} #{scroll_region_lower}"), "0 24");
+    // The cursor stays on the top row (after the "^C" a typed Ctrl-C echoes).
+    EXPECT_EQ(session.Format("#{cursor_y}"), "0");
+  }
 }
 
 }  // namespace

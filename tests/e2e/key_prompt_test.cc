@@ -165,31 +165,17 @@ TEST(KeyPrompt, StandardOutputRedirectedToAFileGetsTheReportAndTheScreenOnlyTheC
 }
 
 TEST(KeyPrompt, ASignalDuringTheWaitRestoresTheTerminalAndEndsTheRunByTheSignal) {
-  struct SignalCase {
-    const char* what;
-    int signal;
-    bool by_keyboard;  // Ctrl-C typed on the terminal, else sent with kill
-  };
-  for (const SignalCase& c : std::vector<SignalCase>{
-           {"Ctrl-C", SIGINT, true}, {"SIGTERM", SIGTERM, false}, {"SIGHUP", SIGHUP, false}}) {
+  for (const testsupport::EndingSignal& c : testsupport::EndingSignals()) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    // The shell outlives a Ctrl-C meant for the run to report on it, and
-    // tells of the signal in a file rather than on the screen.
     TerminalSession session(
-        80, 25, dir.path(),
-        "trap 'true' INT\nexec 2> shell-messages\n" +
-            Wrapped("sh -c 'echo $$ > pid; exec " + kProbe + " --fail 53 NAME'"));
+        80, 25, dir.path(), testsupport::SignalledRunScript(kProbe + " --fail 53 NAME"));
     session.Go();
     ASSERT_TRUE(session.WaitForText(kPrompt));
     ASSERT_TRUE(WaitForLine(dir / "pid"));
-    if (c.by_keyboard) {
-      session.SendKeys("C-c", false);
-    } else {
-      ::kill(std::stoi(ReadFile(dir / "pid")), c.signal);
-    }
+    testsupport::SendEndingSignal(session, c, dir / "pid");
     ASSERT_TRUE(WaitForLine(dir / "after"));
-    EXPECT_EQ(ReadFile(dir / "status"), std::to_string(128 + c.signal) + "\n");
+    EXPECT_EQ(ReadFile(dir / "status"), std::to_string(128 + c.number) + "\n");
     EXPECT_EQ(ReadFile(dir / "after"), ReadFile(dir / "before"));
     EXPECT_EQ(session.Format("#{scroll_region_upper} #{scroll_region_lower}"), "0 24");
     EXPECT_EQ(session.Format("#{cursor_x} #{cursor_y}"), "0 5");

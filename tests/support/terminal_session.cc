@@ -1,5 +1,7 @@
 #include "support/terminal_session.h"
 
+#include <signal.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -128,6 +130,27 @@ std::string TerminalSession::Format(const std::string& format) const {
 std::string TerminalSession::Tmux(const std::string& arguments) const {
   return OutputOf("tmux -S " + ShellQuoted(socket_) + " -f /dev/null " + arguments +
                   " 2>/dev/null </dev/null");
+}
+
+const std::vector<EndingSignal>& EndingSignals() {
+  static const std::vector<EndingSignal> signals = {
+      {"Ctrl-C", SIGINT, true}, {"SIGTERM", SIGTERM, false}, {"SIGHUP", SIGHUP, false}};
+  return signals;
+}
+
+std::string SignalledRunScript(const std::string& command) {
+  return "trap 'true' INT\nexec 2> shell-messages\nstty -g > before\n"
+         "sh -c 'echo $$ > pid; exec " +
+         command + "'\necho $? > status\nstty -g > after\n";
+}
+
+void SendEndingSignal(const TerminalSession& session, const EndingSignal& signal,
+                      const std::string& pid_path) {
+  if (signal.by_keyboard) {
+    session.SendKeys("C-c", false);
+  } else {
+    ::kill(std::stoi(ReadFile(pid_path)), signal.number);
+  }
 }
 
 bool WaitForLine(const std::string& path, std::chrono::milliseconds timeout) {

@@ -73,6 +73,29 @@ class TerminalSession {
 bool WaitForLine(const std::string& path,
                  std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
+/// A signal that ends a run from outside, as a test sends it.
+struct EndingSignal {
+  const char* what;
+  int number;
+  bool by_keyboard;  // Ctrl-C typed on the terminal, else sent with kill
+};
+
+/// Ctrl-C typed, SIGTERM and SIGHUP.
+const std::vector<EndingSignal>& EndingSignals();
+
+/// A script for a TerminalSession that runs `command` (one word, or words
+/// quoted in double quotes) as a process of its own, its number written to
+/// the file "pid", so that a test can end it by a signal. The shell outlives
+/// a Ctrl-C meant for the run, keeps its own messages off the screen, and
+/// writes the terminal settings before and after the run to "before" and
+/// "after" (stty -g), and the run's status to "status".
+std::string SignalledRunScript(const std::string& command);
+
+/// Sends `signal` to the run in `session` whose process number stands in the
+/// file `pid_path`.
+void SendEndingSignal(const TerminalSession& session, const EndingSignal& signal,
+                      const std::string& pid_path);
+
 /// `text` in single quotes for the shell.
 std::string ShellQuoted(const std::string& text);
 
