@@ -6,7 +6,8 @@
 // never decides where text goes. The text window is rows 1 .. H-1, made the
 // terminal's scrolling region by the clear; row H is never written, and a
 // move down from row H-1 scrolls the window alone. A display that cannot
-// address its cursor is written as a byte stream, like a redirected output.
+// address its cursor, or has no scrolling region, is written as a byte
+// stream, like a redirected output.
 #include "prims/console.h"
 
 #include <string>
@@ -61,7 +62,11 @@ void StartConsole() {
     const host::DisplaySize size = host::DisplaySizeOf();
     g_width = size.columns;
     g_rows = size.rows;
-    g_positioned = !host::CursorToBytes(1, 1).empty();
+    // The window needs a scrolling region as well: without one a move down
+    // from its last row would only step onto row H, and the lines written
+    // there would overwrite one another.
+    g_positioned = !host::CursorToBytes(1, 1).empty() &&
+                   !host::ScrollRegionBytes(1, WindowBottom()).empty();
   }
   g_row = 1;
   g_column = 1;
@@ -71,16 +76,13 @@ void ClearConsole() {
   if (!g_have_display) return;
   std::string bytes = DisplayControlBytes(DisplayControl::kClear);
   if (g_positioned) {
-    const std::string window = host::ScrollRegionBytes(1, WindowBottom());
-    if (!window.empty()) {
-      bytes += window;
-      g_window_set = true;
-      g_restore = DisplayControlBytes(DisplayControl::kSaveCursor) +
-                  host::ScrollRegionBytes(1, g_rows) +
-                  DisplayControlBytes(DisplayControl::kRestoreCursor);
-      // A run that a signal ends leaves the terminal scrolling whole too.
-      host::WriteDisplayOnEndingSignal(g_restore);
-    }
+    bytes += host::ScrollRegionBytes(1, WindowBottom());
+    g_window_set = true;
+    g_restore = DisplayControlBytes(DisplayControl::kSaveCursor) +
+                host::ScrollRegionBytes(1, g_rows) +
+                DisplayControlBytes(DisplayControl::kRestoreCursor);
+    // A run that a signal ends leaves the terminal scrolling whole too.
+    host::WriteDisplayOnEndingSignal(g_restore);
     g_row = 1;
     g_column = 1;
     bytes += host::CursorToBytes(g_row, g_column);

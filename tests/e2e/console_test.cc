@@ -124,6 +124,27 @@ TEST(Console, ATerminalThatCannotPlaceItsCursorGetsTheTextsAsAStream) {
                      25));
 }
 
+// A terminal type that can place its cursor but has no scrolling region
+// (ansi) cannot keep a window above the bottom row: it is cleared and then
+// written as a stream, so that no line is written over another.
+TEST(Console, ATerminalWithoutAScrollingRegionGetsTheTextsAsAStreamAfterTheClear) {
+  std::vector<std::string> names;
+  std::vector<std::string> expected;
+  for (int k = 1; k <= 12; ++k) {
+    names.push_back("L" + std::to_string(k));
+    // Twelve lines and the cursor's row on ten rows: the first three scrolled
+    // off the top.
+    if (k >= 4) expected.push_back(kLabel + names.back());
+  }
+  TempDir dir;
+  TerminalSession session(80, 10, dir.path(), ProbeScript(names, "ansi"));
+  session.Go();
+  ASSERT_TRUE(WaitForLine(dir / "status"));
+  EXPECT_EQ(ReadFile(dir / "status"), "0\n");
+  EXPECT_EQ(session.Capture(), ScreenOf(expected, 10));
+  EXPECT_EQ(session.Format("#{scroll_region_upper} #{scroll_region_lower}"), "0 9");
+}
+
 TEST(Console, RedirectedOutputGetsTheTextsAsTheyAreAndCrLf) {
   const std::string p = "C:\\LISTS\\DIR1.HED";
   RunOptions options;
