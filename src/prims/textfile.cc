@@ -41,6 +41,11 @@ using textfile_internal::kMarkWords;
 static_assert(kMarkWords == kBlockSize / 64);
 constexpr ChannelNumber kLastChannel = 255;
 constexpr std::size_t kMaxFullNameLength = 129;
+// The longest current folder the name rules were made for. A working folder
+// beyond it counts as this long towards kMaxFullNameLength, so that a name
+// opened from a deep Linux folder has the room it has from the deepest one
+// there.
+constexpr std::size_t kLongestCountedFolder = 64;
 constexpr char kHostDrive = 'C';
 constexpr char kCR = 0x0D;
 constexpr char kLF = 0x0A;
@@ -152,6 +157,7 @@ class FullNameBuilder {
       if (!folder.starts_with('/')) out_ += '\\';
       for (char c : folder) out_ += c == '/' ? '\\' : c;
       if (out_.back() != '\\') out_ += '\\';
+      folder_end_ = out_.size();
       CheckLength();
     }
     StartComponent();
@@ -212,6 +218,7 @@ class FullNameBuilder {
       const std::size_t before = out_.rfind('\\', component_start_ - 2);
       if (before == std::string::npos) RaiseFatalError(ErrorCode::BadFileName);
       out_.resize(before + 1);
+      folder_end_ = std::min(folder_end_, out_.size());
     } else if (separator_follows) {
       Put('\\');
     }
@@ -224,12 +231,20 @@ class FullNameBuilder {
   }
 
   void CheckLength() const {
-    if (out_.size() > kMaxFullNameLength) {
+    if (out_.size() - FolderExcess() > kMaxFullNameLength) {
       RaiseFatalError(ErrorCode::BadFileName);
     }
   }
 
+  // The characters of the working folder (between "C:\" and the backslash
+  // after it) beyond kLongestCountedFolder.
+  std::size_t FolderExcess() const {
+    const std::size_t counted_end = 3 + kLongestCountedFolder + 1;
+    return folder_end_ > counted_end ? folder_end_ - counted_end : 0;
+  }
+
   std::string& out_;
+  std::size_t folder_end_ = 0;  // where the working folder put in ends
   std::size_t component_start_ = 0;
   bool has_dot_ = false;
   int name_part_ = 0;  // characters before the component's dot

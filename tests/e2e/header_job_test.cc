@@ -115,6 +115,24 @@ TEST(HeaderJob, MissingListingStopsTheRunAfterTheHeadersBeforeIt) {
   EXPECT_EQ(ReadFile(dir / "COUNT"), "     2\r\n    126\r\n");
 }
 
+// The names are completed with the working folder, which may be deeper than
+// the 129 characters a full name may hold.
+TEST(HeaderJob, RunsFromAWorkingFolderOfAnyDepth) {
+  TempDir top;
+  std::string deep = top.path();
+  while (deep.size() < 300) deep += "/" + std::string(40, 'd');
+  MakeDir(deep);
+  WriteFile(deep + "/KVL.CFG", SampleConfig({"One"}, ""));
+  WriteFile(deep + "/DIR1", CrLfLines(kSampleListing));
+  RunOptions options;
+  options.cwd = deep;
+  options.faketime = kDay;
+  const RunResult result = RunKvl71(options);
+  EXPECT_EQ(result.exit_status, 0) << result.out;
+  EXPECT_EQ(result.out, "Creating & Updating  DIR1.HED\r\n");
+  EXPECT_EQ(FilesCell(ReadFile(deep + "/DIR1.HED")), "    2");
+}
+
 TEST(HeaderJob, MissingFolderEndsWithPathNotFound) {
   TempDir dir;
   WriteFile(dir / "KVL.CFG", SampleConfig({"One"}, "NOSUCH\\"));

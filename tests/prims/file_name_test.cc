@@ -142,6 +142,37 @@ TEST_F(FileNameTest, CurrentFolderCountsTowardsTheLongestFullName) {
   EXPECT_EQ(Normalized(name + "Y"), "error 64");
 }
 
+// A working folder longer than 64 characters counts as 64: from any deeper
+// folder a name has the room it has from one of 64, and "KVL.CFG" opens from
+// a folder of 300 characters.
+TEST_F(FileNameTest, DeepWorkingFolderCountsAsSixtyFourCharacters) {
+  std::string deep = dir_.path();
+  while (deep.size() < 300) deep += "/" + std::string(40, 'd');
+  testsupport::MakeDir(deep);
+  WriteFile(deep + "/KVL.CFG", "deep\r\n");
+  ASSERT_EQ(::chdir(deep.c_str()), 0);
+  std::string folder;
+  for (const char c : deep) folder += c == '/' ? '\\' : c;
+  EXPECT_EQ(Normalized("KVL.CFG"), "C:" + folder + "\\KVL.CFG");
+  EXPECT_EQ(FirstLineOf("KVL.CFG"), "deep");
+  // "C:\", 64 characters and "\" leave 61 for the name.
+  const std::string name61 = "ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFG";
+  ASSERT_EQ(name61.size(), 61u);
+  EXPECT_EQ(Normalized(name61), "C:" + folder + "\\" + name61);
+  EXPECT_EQ(Normalized(name61 + "X"), "error 64");
+  // Once ".." has taken the folder back to 64 characters or fewer, it counts
+  // in full again.
+  const std::string up = "..\\..\\..\\..\\..\\..\\";
+  const std::string above = folder.substr(0, folder.size() - 6 * 41);
+  ASSERT_LE(above.size(), 64u);
+  const std::size_t room = 129 - 2 - above.size() - 1;  // after "C:", it and "\"
+  std::string rest;
+  while (rest.size() + 9 <= room) rest += "ABCDEFGH\\";
+  rest += std::string(room - rest.size(), 'X');
+  EXPECT_EQ(Normalized(up + rest), "C:" + above + "\\" + rest);
+  EXPECT_EQ(Normalized(up + rest + "Y"), "error 64");
+}
+
 TEST_F(FileNameTest, RootAsTheCurrentFolder) {
   ASSERT_EQ(::chdir("/"), 0);
   EXPECT_EQ(Normalized("KVL.CFG"), "C:\\KVL.CFG");
