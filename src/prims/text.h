@@ -11,10 +11,12 @@
 #ifndef KVL71_PRIMS_TEXT_H_
 #define KVL71_PRIMS_TEXT_H_
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "prims/run.h"
 
@@ -53,6 +55,15 @@ class Text {
 
 /// Makes `target` hold a copy of `source`.
 void AssignText(Text& target, std::string_view source, CallSite site = CallSite::current());
+
+/// Makes `target` take over the intermediate text `source` (the result of an
+/// operation) as it is: no copy, so nothing more is charged. (A template, so
+/// that only a `Text` result takes this way, not a literal.)
+template <typename Intermediate>
+  requires std::same_as<Intermediate, Text>
+void AssignText(Text& target, Intermediate&& source) noexcept {
+  target = std::move(source);
+}
 
 /// a followed by b; a result over 32,767 bytes ends the run with 5.
 Text JoinTexts(std::string_view a, std::string_view b, CallSite site = CallSite::current());

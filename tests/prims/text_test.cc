@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,26 @@ TEST(TextSpace, TextsHeldPastTheBudgetEndTheRun) {
   EXPECT_GT(TextSpaceInUse(), kTextSpaceBytes - 1000);
   held.clear();
   EXPECT_EQ(TextSpaceInUse(), before);
+}
+
+// The result of an operation is taken over by the variable it is assigned
+// to, so it fits in the text space it already holds; a variable's text is
+// copied, which needs room of its own.
+TEST(TextSpace, AnAssignedIntermediateTextIsTakenOverAndAVariableCopied) {
+  const Text source("@X0C");
+  Text target("old");
+  std::vector<Text> filler;
+  while (kTextSpaceBytes - TextSpaceInUse() > 4) {
+    const std::size_t left = kTextSpaceBytes - TextSpaceInUse() - 4;
+    filler.emplace_back(std::string(std::min<std::size_t>(left, 30000), 'f'));
+  }
+  EXPECT_EQ(EndStatusOf([&] { AssignText(target, LeftPart(source, 4)); }), -1);
+  EXPECT_EQ(target.view(), "@X0C");
+  // The old "old" was given back.
+  EXPECT_EQ(kTextSpaceBytes - TextSpaceInUse(), 3u);
+  Text copy;
+  EXPECT_EQ(EndStatusOf([&] { AssignText(copy, source); }), 14);
+  EXPECT_EQ(copy.view(), "");
 }
 
 TEST(TextSpace, ATextNeverGrowsPast32767Bytes) {
