@@ -151,7 +151,8 @@ TEST(HeaderJob, FirstConfigurationLineDecidesTheListingCount) {
   const std::vector<Case> cases = {
       {"0", 0, 0},          {"", 0, 0},          {"letters only", 0, 0},
       {"2.5", 0, 2},        {"3.5", 0, 4},       {"5 listings", 0, 5},
-      {"-1", 9, 0},         {"2 e5 files", 6, 0}, {"241", 0, 241},
+      {"-1", 9, 0},         {"-3", 9, 0},        {"2 e5 files", 6, 0},
+      {"241", 0, 241},
       {"242", 9, 0},        {"0.4", 0, 0},
   };
   for (const Case& c : cases) {
@@ -213,9 +214,14 @@ TEST(HeaderJob, SizeFieldThatCannotBeReadEndsTheRunAfterEarlierHeaders) {
   }
 }
 
-TEST(HeaderJob, TotalsStartFromZeroForEveryListing) {
+// Every header starts from the template and totals of 0: nothing of the
+// listing before it, neither its figures nor the tail of a longer
+// description, is left in it.
+TEST(HeaderJob, TotalsAndTextsStartAfreshForEveryListing) {
   TempDir dir;
-  WriteFile(dir / "KVL.CFG", SampleConfig({"A", "B", "C", "D"}, ""));
+  const std::vector<std::string> descriptions = {"A description longer than the rest", "B",
+                                                 "C", "D"};
+  WriteFile(dir / "KVL.CFG", SampleConfig(descriptions, ""));
   WriteFile(dir / "DIR1", CrLfLines(kSampleListing));
   WriteFile(dir / "DIR2", CrLfLines({"", "%only remarks", " indented", "   also"}));
   WriteFile(dir / "DIR3", CrLfLines({EntryLine("ONE", 1500)}));
@@ -227,7 +233,25 @@ TEST(HeaderJob, TotalsStartFromZeroForEveryListing) {
     const std::string header = ReadFile(dir / ("DIR" + std::to_string(n) + ".HED"));
     EXPECT_EQ(FilesCell(header), expected[n - 1].first) << n;
     EXPECT_EQ(KilobytesCell(header), expected[n - 1].second) << n;
+    std::string description = descriptions[static_cast<std::size_t>(n - 1)];
+    description.resize(36, ' ');
+    EXPECT_EQ(HeaderColumns(header, 4, 49, 84), description) << n;
   }
+}
+
+// The label and the name are two texts: a name that does not fit after the
+// label starts a line of its own, and the label's line keeps its blanks.
+TEST(HeaderJob, ProgressLineBreaksBeforeAHeaderNameThatDoesNotFit) {
+  TempDir dir;
+  std::string folder;  // 54 characters: the header name has 62
+  for (int i = 0; i < 6; ++i) folder += "ABCDEFGH\\";
+  MakeDir(dir / "ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH");
+  WriteFile(dir / "KVL.CFG", SampleConfig({"One"}, folder));
+  WriteFile(dir / "ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/DIR1",
+            CrLfLines(kSampleListing));
+  const RunResult result = RunIn(dir);
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.out, "Creating & Updating  \r\n" + folder + "DIR1.HED\r\n");
 }
 
 std::set<std::string> FilesIn(const std::string& folder) {

@@ -75,6 +75,31 @@ TEST(Composer, LengthsNeverChangeWhateverTheTexts) {
   EXPECT_EQ(Line(f, 1).substr(0, 4), "@X09");
 }
 
+// A text longer than its cell shows its first characters up to the cell's
+// last column, and the column after it keeps what the template has there.
+TEST(Composer, EachTextShowsOnlyWhatItsCellHolds) {
+  Fixture f;
+  Configure(f, {"@X09", "@X0C", "@X0E", "@X0F", "@X0A"}, std::string(40, 'T'),
+            std::string(40, 'D'));
+  AssignText(f.figures.KilobytesText, "%999,999,500");  // the overflow form
+  Compose(f, 1);
+  struct Cell {
+    int line;
+    std::size_t first;  // index of the cell's first column
+    std::string shown;
+  };
+  for (const Cell& c : std::vector<Cell>{{2, 30, std::string(34, 'T')},
+                                         {2, 66, "Subtitle text "},
+                                         {4, 48, std::string(36, 'D')},
+                                         {6, 68, "%999,99"}}) {
+    SCOPED_TRACE(c.shown);
+    const std::string line = Line(f, c.line);
+    EXPECT_EQ(line.substr(c.first, c.shown.size()), c.shown);
+    const std::size_t after = c.first + c.shown.size();
+    EXPECT_EQ(line[after], HeaderTemplate()[static_cast<std::size_t>(c.line - 1)][after]);
+  }
+}
+
 TEST(Composer, EmptyColourLinesLeaveOnlyTheResetCodes) {
   Fixture f;
   Configure(f, {"", "", "", "", ""}, "Title", "Description");

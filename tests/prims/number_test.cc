@@ -144,9 +144,7 @@ TEST(ParseNumber, SizeFieldsAndEdges) {
       {"\r5", Ok(5)},
       {"1\r2\t3\n4", Ok(1234)},
       {"1 . 5 e - 1", Ok(0.15)},
-      {"12\0"
-       "34",
-       Ok(12)},
+      {std::string("12\0" "34", 5), Ok(12)},
       {"- - 5", Ok(0)},
       // Points.
       {"..5", Ok(0)},

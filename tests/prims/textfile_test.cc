@@ -548,6 +548,16 @@ TEST_F(TextFileTest, RefusedOpens) {
   EXPECT_FALSE(FileExists(PathOf("NOFOLDER")));
 }
 
+// A file that opens but refuses to be read: the kernel's memory file of a
+// process answers a read at offset 0 with EIO.
+TEST_F(TextFileTest, RefusedReadIsDeviceIOError) {
+  EXPECT_EQ(EndStatusOf([] {
+              OpenForInput(1, "\\proc\\self\\mem");
+              AtEndOfFile(1);
+            }),
+            57);
+}
+
 TEST_F(TextFileTest, DeniedAccessAsAnUnprivilegedUser) {
   WriteFile(PathOf("RDONLY"), "A\r\n");
   ::chmod(PathOf("RDONLY").c_str(), 0444);
