@@ -14,8 +14,8 @@ namespace host {
 /// left of a key of several bytes is discarded with them). A SIGINT, SIGTERM,
 /// SIGHUP or SIGQUIT during the wait restores them too, writes `on_signal` to
 /// standard output, and then takes the course it had before the wait, which
-/// ends the process. The signals are taken over before the prompt is written. Writes nothing
-/// and returns at once when standard input is not a terminal.
+/// ends the process. The signals are taken over before the prompt is written.
+/// Writes nothing and returns at once when standard input is not a terminal.
 void WaitForKey(std::string_view prompt, std::chrono::milliseconds pause,
                 std::string_view on_signal) noexcept;
 

@@ -41,10 +41,10 @@ using textfile_internal::kMarkWords;
 static_assert(kMarkWords == kBlockSize / 64);
 constexpr ChannelNumber kLastChannel = 255;
 constexpr std::size_t kMaxFullNameLength = 129;
-// The longest current folder the name rules were made for. A working folder
-// beyond it counts as this long towards kMaxFullNameLength, so that a name
-// opened from a deep Linux folder has the room it has from the deepest one
-// there.
+// The longest current folder the name rules were made for, a DOS one. A
+// longer working folder counts as this long towards kMaxFullNameLength, so
+// that from a deep Linux folder a name has the room the deepest DOS folder
+// leaves it, and KVL.CFG opens from a folder of any depth.
 constexpr std::size_t kLongestCountedFolder = 64;
 constexpr char kHostDrive = 'C';
 constexpr char kCR = 0x0D;

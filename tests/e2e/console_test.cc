@@ -3,7 +3,6 @@
 // H-1, and the terminal left usable at the end of the run, also when a
 // signal ends it.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
 
 #include <string>

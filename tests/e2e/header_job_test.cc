@@ -152,8 +152,7 @@ TEST(HeaderJob, FirstConfigurationLineDecidesTheListingCount) {
       {"0", 0, 0},          {"", 0, 0},          {"letters only", 0, 0},
       {"2.5", 0, 2},        {"3.5", 0, 4},       {"5 listings", 0, 5},
       {"-1", 9, 0},         {"-3", 9, 0},        {"2 e5 files", 6, 0},
-      {"241", 0, 241},
-      {"242", 9, 0},        {"0.4", 0, 0},
+      {"241", 0, 241},      {"242", 9, 0},       {"0.4", 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("line 1: \"" + c.line1 + "\"");

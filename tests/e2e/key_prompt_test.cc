@@ -3,7 +3,6 @@
 // and output are both the terminal, and leaves the terminal settings as they
 // were, also when a signal ends the wait.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <regex>
 #include <string>

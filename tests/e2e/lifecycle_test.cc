@@ -70,7 +70,9 @@ TEST(Lifecycle, StandardOutputThatTakesNothingLosesOnlyTheProgressAndTheReport) 
     int kept_status = -1;
     for (const StandardOutput to :
          {StandardOutput::kCaptured, StandardOutput::kClosed, StandardOutput::kBrokenPipe}) {
-      SCOPED_TRACE(to == StandardOutput::kClosed ? "closed" : "broken pipe");
+      SCOPED_TRACE(to == StandardOutput::kCaptured ? "captured"
+                   : to == StandardOutput::kClosed ? "closed"
+                                                   : "broken pipe");
       TempDir dir;
       WriteFile(dir / "KVL.CFG", testsupport::SampleConfig({"One", "Two", "Three"}, ""));
       const std::string listing = testsupport::CrLfLines(testsupport::SampleListing());
