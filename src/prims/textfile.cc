@@ -146,12 +146,15 @@ class FullNameBuilder {
   explicit FullNameBuilder(std::string* out) : out_(*out) {}
 
   // Starts the name at the root, or at the working folder put in as it is.
+  // A working folder with a backslash in one of its names cannot be told
+  // apart from other folders in a full name, so it cannot be obtained.
   void Start(bool at_root) {
     out_.assign(1, kHostDrive);
     out_ += ':';
     if (!at_root) {
       std::string folder;
-      if (host::WorkingFolder(&folder) != FileOutcome::kDone) {
+      if (host::WorkingFolder(&folder) != FileOutcome::kDone ||
+          folder.find('\\') != std::string::npos) {
         RaiseFatalError(ErrorCode::DeviceUnavailable);
       }
       if (!folder.starts_with('/')) out_ += '\\';

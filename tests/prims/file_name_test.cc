@@ -193,6 +193,19 @@ TEST_F(FileNameTest, CurrentFolderThatIsGoneIsDeviceUnavailable) {
   EXPECT_EQ(Normalized("\\X"), "C:\\X");
 }
 
+// A backslash in the name of a working folder would separate folders in the
+// full name: "x\y" would name the folder y in x. Such a working folder
+// cannot be obtained; a name from the root still opens.
+TEST_F(FileNameTest, CurrentFolderWithABackslashInItsNameIsDeviceUnavailable) {
+  testsupport::MakeDir(PathOf("x\\y"));
+  testsupport::MakeDir(PathOf("x/y"));
+  WriteFile(PathOf("x/y/KVL.CFG"), "another folder's\r\n");
+  ASSERT_EQ(::chdir(PathOf("x\\y").c_str()), 0);
+  EXPECT_EQ(Normalized("KVL.CFG"), "error 68");
+  EXPECT_EQ(EndStatusOf([&] { OpenForInput(1, "KVL.CFG"); }), 68);
+  EXPECT_EQ(Normalized("\\X"), "C:\\X");
+}
+
 TEST_F(FileNameTest, NamesFindFilesWhateverTheirCase) {
   WriteFile(PathOf("UPPER.TXT"), "upper\r\n");
   WriteFile(PathOf("lower.txt"), "lower\r\n");
