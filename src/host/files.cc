@@ -90,11 +90,8 @@ FileOutcome OpenFileForWriting(const std::string& path, FileHandle* handle) {
   return Open(path, O_WRONLY, handle);
 }
 
-FileOutcome CreateFile(const std::string& path) {
-  FileHandle handle;
-  const FileOutcome outcome = Open(path, O_WRONLY | O_CREAT, &handle);
-  if (outcome != FileOutcome::kDone) return outcome;
-  return CloseFile(handle);
+FileOutcome CreateFileForWriting(const std::string& path, FileHandle* handle) {
+  return Open(path, O_WRONLY | O_CREAT, handle);
 }
 
 FileOutcome ReadBlock(FileHandle handle, char* buffer, std::size_t capacity,

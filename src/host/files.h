@@ -37,8 +37,10 @@ FileOutcome OpenFileForReading(const std::string& path, FileHandle* handle);
 FileOutcome OpenFileForWriting(const std::string& path, FileHandle* handle);
 
 /// Creates the file empty when it is missing (read and write for everyone,
-/// less the process's mask), and closes it again.
-FileOutcome CreateFile(const std::string& path);
+/// less the process's mask) and opens it for writing only. The handle is
+/// the creating one, so a mask that takes away the owner's write right does
+/// not refuse the new file to the run that made it.
+FileOutcome CreateFileForWriting(const std::string& path, FileHandle* handle);
 
 /// Reads up to `capacity` bytes with one read; `*got` is 0 at the end.
 FileOutcome ReadBlock(FileHandle handle, char* buffer, std::size_t capacity,

@@ -374,13 +374,13 @@ void OpenChannelFor(Direction direction, ChannelNumber channel,
     const FileOutcome opened = host::OpenFileForReading(path, &handle);
     if (opened != FileOutcome::kDone) FailOpen(RefusalError(opened, kOpenInput));
   } else {
-    FileOutcome opened = host::OpenFileForWriting(path, &handle);
+    const FileOutcome opened = host::OpenFileForWriting(path, &handle);
     if (opened == FileOutcome::kNotFound) {
-      const FileOutcome created = host::CreateFile(path);
+      const FileOutcome created = host::CreateFileForWriting(path, &handle);
       if (created != FileOutcome::kDone) FailOpen(RefusalError(created, kCreate));
-      opened = host::OpenFileForWriting(path, &handle);
+    } else if (opened != FileOutcome::kDone) {
+      FailOpen(RefusalError(opened, kOpenOutput));
     }
-    if (opened != FileOutcome::kDone) FailOpen(RefusalError(opened, kOpenOutput));
   }
   SetUpChannel(direction, channel, handle, std::move(full_name));
 }

@@ -1,6 +1,7 @@
 // The header job end to end: the real kvl71 on real collections in
 // temporary folders, every file it leaves and everything it prints.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <set>
@@ -131,6 +132,26 @@ TEST(HeaderJob, RunsFromAWorkingFolderOfAnyDepth) {
   EXPECT_EQ(result.exit_status, 0) << result.out;
   EXPECT_EQ(result.out, "Creating & Updating  DIR1.HED\r\n");
   EXPECT_EQ(FilesCell(ReadFile(deep + "/DIR1.HED")), "    2");
+}
+
+// A new COUNT and a new header are written through the descriptor that
+// created them, so a mask that leaves their owner no write right (0277) does
+// not refuse them to the run that makes them; they keep the mode it gives.
+TEST(HeaderJob, NewFilesAreWrittenWhateverTheFileModeMask) {
+  TempDir dir;
+  WriteFile(dir / "KVL.CFG", SampleConfig({"One"}, ""));
+  WriteFile(dir / "DIR1", CrLfLines(kSampleListing));
+  RunOptions options;
+  options.cwd = dir.path();
+  options.as_nobody = true;
+  options.umask = 0277;
+  const RunResult result = RunKvl71(options);
+  EXPECT_EQ(result.exit_status, 0) << result.out;
+  EXPECT_EQ(ReadFile(dir / "COUNT"), "     2\r\n    126\r\n");
+  EXPECT_EQ(FilesCell(ReadFile(dir / "DIR1.HED")), "    2");
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "DIR1.HED").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0400u);
 }
 
 TEST(HeaderJob, MissingFolderEndsWithPathNotFound) {

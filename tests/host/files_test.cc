@@ -57,8 +57,9 @@ TEST(HostFiles, LookUpPrefersTheExactNameThenTheFirstInByteOrder) {
 TEST(HostFiles, OpensAndCreatesKeepContent) {
   TempDir dir;
   WriteFile(dir / "kept", "content");
-  EXPECT_EQ(host::CreateFile(dir / "kept"), FileOutcome::kDone);
   FileHandle handle = -1;
+  ASSERT_EQ(host::CreateFileForWriting(dir / "kept", &handle), FileOutcome::kDone);
+  EXPECT_EQ(host::CloseFile(handle), FileOutcome::kDone);
   ASSERT_EQ(host::OpenFileForWriting(dir / "kept", &handle), FileOutcome::kDone);
   EXPECT_EQ(host::CloseFile(handle), FileOutcome::kDone);
   EXPECT_EQ(ReadFile(dir / "kept"), "content");
@@ -68,7 +69,7 @@ TEST(HostFiles, OpensAndCreatesKeepContent) {
   EXPECT_EQ(host::OpenFileForReading(dir / "kept/x", &handle), FileOutcome::kNoFolder);
   EXPECT_EQ(host::OpenFileForReading(dir.path(), &handle), FileOutcome::kIsFolder);
   EXPECT_EQ(host::OpenFileForWriting(dir.path(), &handle), FileOutcome::kIsFolder);
-  EXPECT_EQ(host::CreateFile(dir / "none/x"), FileOutcome::kNotFound);
+  EXPECT_EQ(host::CreateFileForWriting(dir / "none/x", &handle), FileOutcome::kNotFound);
 }
 
 TEST(HostFiles, ReadBlockReadsOnceAndWriteBlockReportsWhatTheFileTook) {
@@ -92,8 +93,7 @@ TEST(HostFiles, ReadBlockReadsOnceAndWriteBlockReportsWhatTheFileTook) {
       [] { return testsupport::LimitFileSize(300); },
       [&] {
         FileHandle h = -1;
-        if (host::CreateFile(out) != FileOutcome::kDone) return;
-        if (host::OpenFileForWriting(out, &h) != FileOutcome::kDone) return;
+        if (host::CreateFileForWriting(out, &h) != FileOutcome::kDone) return;
         std::size_t written = 0;
         if (host::WriteBlock(h, std::string(512, 'w'), &written) ==
                 FileOutcome::kNoRoom &&

@@ -111,6 +111,7 @@ StartedProgram StartProgram(const std::string& program, const RunOptions& option
       limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options.file_size_limit);
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (options.umask >= 0) ::umask(static_cast<mode_t>(options.umask));
     if (options.as_nobody) {
       if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
         ::_exit(126);
