@@ -129,7 +129,7 @@ bool OpenDisplay(bool on_standard_output) noexcept {
 DisplaySize DisplaySizeOf() noexcept {
   struct winsize size {};
   if (g_display == kNoDisplay || ::ioctl(g_display, TIOCGWINSZ, &size) != 0 || size.ws_col < 1 ||
-      size.ws_row < 2) {
+      size.ws_row < 1) {
     return kUsualSize;
   }
   return DisplaySize{size.ws_col, size.ws_row};

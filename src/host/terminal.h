@@ -30,7 +30,7 @@ struct DisplaySize {
 bool OpenDisplay(bool on_standard_output) noexcept;
 
 /// The size of the open display; 80 x 25 when it cannot tell (or none is
-/// open, or it reports fewer than 2 rows).
+/// open, or it reports no rows or no columns).
 DisplaySize DisplaySizeOf() noexcept;
 
 /// The controls of the display that take no argument.

@@ -32,9 +32,15 @@ int g_rows = 25;                 // H
 int g_row = 1;                   // cursor row, display sink only
 int g_column = 1;                // cursor column (up to W+1), or the output column
 bool g_window_set = false;       // the scrolling region is the text window
-std::string g_restore;           // undoes the scrolling region, cursor kept
 
 int WindowBottom() { return g_rows - 1; }
+
+// The bytes that make all `rows` rows of the display scroll again, the
+// cursor kept where it is.
+std::string RestoreBytes(int rows) {
+  return DisplayControlBytes(DisplayControl::kSaveCursor) + host::ScrollRegionBytes(1, rows) +
+         DisplayControlBytes(DisplayControl::kRestoreCursor);
+}
 
 // Moves the cursor to column 1 of the next row, scrolling the window when it
 // stands on the window's last row.
@@ -62,10 +68,11 @@ void StartConsole() {
     const host::DisplaySize size = host::DisplaySizeOf();
     g_width = size.columns;
     g_rows = size.rows;
-    // The window needs a scrolling region as well: without one a move down
-    // from its last row would only step onto row H, and the lines written
-    // there would overwrite one another.
-    g_positioned = !host::CursorToBytes(1, 1).empty() &&
+    // The window needs a scrolling region as well, of two rows at least
+    // (terminals ignore a region of one): without one a move down from its
+    // last row would only step onto row H, and the lines written there would
+    // overwrite one another.
+    g_positioned = g_rows >= 3 && !host::CursorToBytes(1, 1).empty() &&
                    !host::ScrollRegionBytes(1, WindowBottom()).empty();
   }
   g_row = 1;
@@ -78,11 +85,8 @@ void ClearConsole() {
   if (g_positioned) {
     bytes += host::ScrollRegionBytes(1, WindowBottom());
     g_window_set = true;
-    g_restore = DisplayControlBytes(DisplayControl::kSaveCursor) +
-                host::ScrollRegionBytes(1, g_rows) +
-                DisplayControlBytes(DisplayControl::kRestoreCursor);
     // A run that a signal ends leaves the terminal scrolling whole too.
-    host::WriteDisplayOnEndingSignal(g_restore);
+    host::WriteDisplayOnEndingSignal(RestoreBytes(g_rows));
     g_row = 1;
     g_column = 1;
     bytes += host::CursorToBytes(g_row, g_column);
@@ -120,10 +124,11 @@ void ConsoleLineEnd() {
 
 bool ConsoleRedirected() noexcept { return g_redirected; }
 
-void FinishConsole() noexcept {
-  if (g_window_set) host::WriteDisplay(g_restore);
+void FinishConsole() {
+  // The display's height now: a terminal made taller during the run
+  // scrolls over all of it again.
+  if (g_window_set) host::WriteDisplay(RestoreBytes(host::DisplaySizeOf().rows));
   g_window_set = false;
-  g_restore.clear();
   host::CloseDisplay();
   g_have_display = false;
 }

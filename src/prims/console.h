@@ -34,6 +34,6 @@ bool ConsoleRedirected() noexcept;
 
 /// Leaves the user's terminal usable at the end of the run: the whole
 /// display scrolls again and the cursor stays after the last output.
-void FinishConsole() noexcept;
+void FinishConsole();
 
 #endif  // KVL71_PRIMS_CONSOLE_H_

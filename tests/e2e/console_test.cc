@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,18 @@ TEST(Console, ATerminalWithoutAScrollingRegionGetsTheTextsAsAStreamAfterTheClear
   EXPECT_EQ(session.Format("#{scroll_region_upper} #{scroll_region_lower}"), "0 9");
 }
 
+// A terminal of two rows leaves a window of one, and terminals take no
+// scrolling region of one row: the lines go out as a stream after the clear,
+// and none is written over another.
+TEST(Console, ATerminalOfTwoRowsGetsTheTextsAsAStreamAfterTheClear) {
+  TempDir dir;
+  TerminalSession session(80, 2, dir.path(), ProbeScript({"L1", "L2", "L3"}));
+  session.Go();
+  ASSERT_TRUE(WaitForLine(dir / "status"));
+  EXPECT_EQ(ReadFile(dir / "status"), "0\n");
+  EXPECT_EQ(session.Capture(), ScreenOf({kLabel + "L3"}, 2));
+}
+
 TEST(Console, RedirectedOutputGetsTheTextsAsTheyAreAndCrLf) {
   const std::string p = "C:\\LISTS\\DIR1.HED";
   RunOptions options;
@@ -192,6 +205,27 @@ TEST(Console, ASignalDuringTheRunGivesTheTerminalItsWholeHeightBack) {
     // The cursor stays on the top row (after the "^C" a typed Ctrl-C echoes).
     EXPECT_EQ(session.Format("#{cursor_y}"), "0");
   }
+}
+
+// A terminal made taller while kvl71 runs (here while it waits for its second
+// listing, a FIFO) scrolls over its whole new height after the run.
+TEST(Console, ATerminalMadeTallerDuringTheRunScrollsWholeAfterIt) {
+  TempDir dir;
+  testsupport::WriteFile(dir / "KVL.CFG", "2\r\nOne\r\nTwo\r\n");
+  testsupport::WriteFile(dir / "DIR1", "A.ZIP            100\r\n");
+  ASSERT_EQ(::mkfifo((dir / "DIR2").c_str(), 0644), 0);
+  TerminalSession session(80, 10, dir.path(),
+                          testsupport::Kvl71Binary() + "\necho $? > status\n");
+  session.Go();
+  ASSERT_TRUE(session.WaitForText(kLabel + "DIR1.HED"));
+  session.Resize(80, 20);
+  {
+    std::ofstream listing(dir / "DIR2", std::ios::binary);  // waits for the run
+    listing << "B.ZIP            200\r\n";
+  }
+  ASSERT_TRUE(WaitForLine(dir / "status"));
+  EXPECT_EQ(ReadFile(dir / "status"), "0\n");
+  EXPECT_EQ(session.Format("#{scroll_region_upper} #{scroll_region_lower}"), "0 19");
 }
 
 }  // namespace

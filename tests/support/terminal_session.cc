@@ -121,6 +121,10 @@ void TerminalSession::SendKeys(const std::string& keys, bool literal) const {
   Tmux(std::string("send-keys -t main ") + (literal ? "-l " : "") + ShellQuoted(keys));
 }
 
+void TerminalSession::Resize(int columns, int rows) const {
+  Tmux("resize-window -t main -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+}
+
 std::string TerminalSession::Format(const std::string& format) const {
   std::string value = Tmux("display-message -p -t main " + ShellQuoted(format));
   while (!value.empty() && value.back() == '\n') value.pop_back();

@@ -58,6 +58,9 @@ class TerminalSession {
   /// such as "C-c" or "Enter".
   void SendKeys(const std::string& keys, bool literal = true) const;
 
+  /// Makes the terminal `columns` x `rows`, as a user's resize does.
+  void Resize(int columns, int rows) const;
+
   /// A tmux format of the pane, e.g. "#{cursor_y}".
   std::string Format(const std::string& format) const;
 
