@@ -6,8 +6,8 @@
 // never decides where text goes. The text window is rows 1 .. H-1, made the
 // terminal's scrolling region by the clear; row H is never written, and a
 // move down from row H-1 scrolls the window alone. A display that cannot
-// address its cursor, or has no scrolling region, is written as a byte
-// stream, like a redirected output.
+// address its cursor, has no scrolling region or fewer than three rows is
+// written as a byte stream, like a redirected output.
 #include "prims/console.h"
 
 #include <string>
