@@ -197,11 +197,7 @@ TEST(Console, ASignalDuringTheRunGivesTheTerminalItsWholeHeightBack) {
     // Cleared: the window is set, and the run goes on to wait for the FIFO.
     ASSERT_TRUE(session.WaitForScreen([](const Screen& s) { return s == ScreenOf({}, 25); }));
     ASSERT_EQ(session.Format("#{scroll_region_upper} #{scroll_region_lower}"), "0 23");
-    testsupport::SendEndingSignal(session, c, dir / "pid");
-    ASSERT_TRUE(WaitForLine(dir / "after"));
-    EXPECT_EQ(ReadFile(dir / "status"), std::to_string(128 + c.number) + "\n");
-    EXPECT_EQ(ReadFile(dir / "after"), ReadFile(dir / "before"));
-    EXPECT_EQ(session.Format("#{scroll_region_upper} #{scroll_region_lower}"), "0 24");
+    testsupport::ExpectEndedBySignalWithTheTerminalRestored(session, c, dir.path(), 25);
     // The cursor stays on the top row (after the "^C" a typed Ctrl-C echoes).
     EXPECT_EQ(session.Format("#{cursor_y}"), "0");
   }

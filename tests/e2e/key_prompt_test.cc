@@ -33,12 +33,6 @@ const std::string kTwoNames = " 'C:\\LISTS\\DIR1.HED' 'C:\\LISTS\\DIR2.HED'";
 // Longer than the prompt's pause before it discards typed keys.
 constexpr std::chrono::milliseconds kLongerThanThePause{700};
 
-// Runs `command` after saving the terminal settings; its status goes to
-// "status" and the settings after it to "after".
-std::string Wrapped(const std::string& command) {
-  return "stty -g > before\n" + command + "\necho $? > status\nstty -g > after\n";
-}
-
 // True when `screen` starts with `rows`, a row matching as a regular
 // expression, and holds nothing below them.
 bool ScreenIs(const Screen& screen, const std::vector<std::string>& rows) {
@@ -85,7 +79,7 @@ TEST(KeyPrompt, FatalRunWaitsForAKeyTypedAfterThePromptAndRestoresTheTerminal) {
   for (const PromptCase& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    TerminalSession session(80, 25, dir.path(), Wrapped(c.command));
+    TerminalSession session(80, 25, dir.path(), testsupport::RecordedRunScript(c.command));
     // Typed before the run starts: the terminal holds them for whoever reads.
     session.SendKeys("abc");
     session.SendKeys("Enter", false);
@@ -112,7 +106,7 @@ TEST(KeyPrompt, AFullWindowScrollsForTheReportAndThePromptAboveTheBlankBottomRow
   std::string names;
   for (int k = 1; k <= 20; ++k) names += " L" + std::to_string(k);
   TempDir dir;
-  TerminalSession session(60, 15, dir.path(), Wrapped(kProbe + " --fail 53" + names));
+  TerminalSession session(60, 15, dir.path(), testsupport::RecordedRunScript(kProbe + " --fail 53" + names));
   session.Go();
   ASSERT_TRUE(session.WaitForText(kPrompt));
   // Window rows 1..14: the last ten lines, the empty line, the report, the
@@ -134,7 +128,7 @@ TEST(KeyPrompt, AFullWindowScrollsForTheReportAndThePromptAboveTheBlankBottomRow
 TEST(KeyPrompt, NoPromptAndNoWaitWhenStandardInputIsRedirected) {
   TempDir dir;
   TerminalSession session(80, 25, dir.path(),
-                          Wrapped(kProbe + " --fail 53" + kTwoNames + " < /dev/null"));
+                          testsupport::RecordedRunScript(kProbe + " --fail 53" + kTwoNames + " < /dev/null"));
   session.Go();
   ASSERT_TRUE(WaitForLine(dir / "status"));
   EXPECT_EQ(ReadFile(dir / "status"), "53\n");
@@ -149,7 +143,7 @@ TEST(KeyPrompt, StandardOutputRedirectedToAFileGetsTheReportAndTheScreenOnlyTheC
   const std::string name60(60, 'S');
   TerminalSession session(
       80, 25, dir.path(),
-      Wrapped(kProbe + " --fail 53 '" + name17 + "' " + name60 + " > out"));
+      testsupport::RecordedRunScript(kProbe + " --fail 53 '" + name17 + "' " + name60 + " > out"));
   session.Go();
   ASSERT_TRUE(WaitForLine(dir / "status"));
   EXPECT_EQ(ReadFile(dir / "status"), "53\n");
@@ -172,11 +166,7 @@ TEST(KeyPrompt, ASignalDuringTheWaitRestoresTheTerminalAndEndsTheRunByTheSignal)
     session.Go();
     ASSERT_TRUE(session.WaitForText(kPrompt));
     ASSERT_TRUE(WaitForLine(dir / "pid"));
-    testsupport::SendEndingSignal(session, c, dir / "pid");
-    ASSERT_TRUE(WaitForLine(dir / "after"));
-    EXPECT_EQ(ReadFile(dir / "status"), std::to_string(128 + c.number) + "\n");
-    EXPECT_EQ(ReadFile(dir / "after"), ReadFile(dir / "before"));
-    EXPECT_EQ(session.Format("#{scroll_region_upper} #{scroll_region_lower}"), "0 24");
+    testsupport::ExpectEndedBySignalWithTheTerminalRestored(session, c, dir.path(), 25);
     EXPECT_EQ(session.Format("#{cursor_x} #{cursor_y}"), "0 5");
   }
 }

@@ -1,5 +1,6 @@
 #include "support/terminal_session.h"
 
+#include <gtest/gtest.h>
 #include <signal.h>
 
 #include <cstdio>
@@ -142,19 +143,28 @@ const std::vector<EndingSignal>& EndingSignals() {
   return signals;
 }
 
-std::string SignalledRunScript(const std::string& command) {
-  return "trap 'true' INT\nexec 2> shell-messages\nstty -g > before\n"
-         "sh -c 'echo $$ > pid; exec " +
-         command + "'\necho $? > status\nstty -g > after\n";
+std::string RecordedRunScript(const std::string& command) {
+  return "stty -g > before\n" + command + "\necho $? > status\nstty -g > after\n";
 }
 
-void SendEndingSignal(const TerminalSession& session, const EndingSignal& signal,
-                      const std::string& pid_path) {
+std::string SignalledRunScript(const std::string& command) {
+  return "trap 'true' INT\nexec 2> shell-messages\n" +
+         RecordedRunScript("sh -c 'echo $$ > pid; exec " + command + "'");
+}
+
+void ExpectEndedBySignalWithTheTerminalRestored(const TerminalSession& session,
+                                                const EndingSignal& signal,
+                                                const std::string& folder, int rows) {
   if (signal.by_keyboard) {
     session.SendKeys("C-c", false);
   } else {
-    ::kill(std::stoi(ReadFile(pid_path)), signal.number);
+    ::kill(std::stoi(ReadFile(folder + "/pid")), signal.number);
   }
+  ASSERT_TRUE(WaitForLine(folder + "/after"));
+  EXPECT_EQ(ReadFile(folder + "/status"), std::to_string(128 + signal.number) + "\n");
+  EXPECT_EQ(ReadFile(folder + "/after"), ReadFile(folder + "/before"));
+  EXPECT_EQ(session.Format("#{scroll_region_upper} #{scroll_region_lower}"),
+            "0 " + std::to_string(rows - 1));
 }
 
 bool WaitForLine(const std::string& path, std::chrono::milliseconds timeout) {

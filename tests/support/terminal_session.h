@@ -86,18 +86,24 @@ struct EndingSignal {
 /// Ctrl-C typed, SIGTERM and SIGHUP.
 const std::vector<EndingSignal>& EndingSignals();
 
-/// A script for a TerminalSession that runs `command` (one word, or words
-/// quoted in double quotes) as a process of its own, its number written to
-/// the file "pid", so that a test can end it by a signal. The shell outlives
-/// a Ctrl-C meant for the run, keeps its own messages off the screen, and
-/// writes the terminal settings before and after the run to "before" and
-/// "after" (stty -g), and the run's status to "status".
+/// A script for a TerminalSession that runs `command` after saving the
+/// terminal settings (stty -g) to the file "before"; its status goes to
+/// "status" and the settings after it to "after".
+std::string RecordedRunScript(const std::string& command);
+
+/// A RecordedRunScript that runs `command` (one word, or words quoted in
+/// double quotes) as a process of its own, its number written to the file
+/// "pid", so that a test can end it by a signal. The shell outlives a Ctrl-C
+/// meant for the run and keeps its own messages off the screen.
 std::string SignalledRunScript(const std::string& command);
 
-/// Sends `signal` to the run in `session` whose process number stands in the
-/// file `pid_path`.
-void SendEndingSignal(const TerminalSession& session, const EndingSignal& signal,
-                      const std::string& pid_path);
+/// Ends the run of a SignalledRunScript in `session`, whose files are in
+/// `folder`, by `signal`, waits for the script to end, and checks that the
+/// run ended by the signal and left the terminal with its settings as before
+/// and scrolling over all its `rows` rows.
+void ExpectEndedBySignalWithTheTerminalRestored(const TerminalSession& session,
+                                                const EndingSignal& signal,
+                                                const std::string& folder, int rows);
 
 /// `text` in single quotes for the shell.
 std::string ShellQuoted(const std::string& text);
