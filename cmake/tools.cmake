@@ -2,12 +2,14 @@
 # programs and their manual pages.
 include(GNUInstallDirs)
 
-# The pure parts of hedview (header layout check, colour codes, attribute
-# colours) in a library of their own so that their unit tests can use them.
+# The parts of hedview (header layout check, colour codes, attribute colours,
+# the output forms, terminfo's colours) in a library of their own so that
+# their unit tests can use them.
 file(GLOB HEDVIEW_SOURCES CONFIGURE_DEPENDS tools/hedview/*.cc)
 list(FILTER HEDVIEW_SOURCES EXCLUDE REGEX "/hedview\\.cc$")
 add_library(hedviewcore STATIC ${HEDVIEW_SOURCES})
 target_include_directories(hedviewcore PUBLIC tools)
+target_link_libraries(hedviewcore PUBLIC ${TINFO_LIBRARY})
 
 add_executable(hedview tools/hedview/hedview.cc)
 target_link_libraries(hedview PRIVATE hedviewcore)
