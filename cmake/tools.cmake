@@ -26,8 +26,10 @@ if(TARGET kvl71_e2e_tests)
 
   # The end-to-end tests of hedview, the command line, the manual pages, the
   # install and the package need hedview, the build folder and the messages.
+  # The browser test of hedview's web form reads Chromium's pictures with libpng.
+  find_package(PNG REQUIRED)
   add_dependencies(kvl71_e2e_tests hedview)
-  target_link_libraries(kvl71_e2e_tests PRIVATE kvl71core)
+  target_link_libraries(kvl71_e2e_tests PRIVATE kvl71core PNG::PNG)
   target_compile_definitions(kvl71_e2e_tests PRIVATE
     HEDVIEW_BINARY="$<TARGET_FILE:hedview>"
     KVL71_BUILD_DIR="${CMAKE_BINARY_DIR}"

@@ -1,9 +1,13 @@
 // hedview end to end: the real program on header files that kvl71 wrote or
 // that were put together from the composed example lines, in plain text, in
 // colour (terminfo's or SGR), in the character sets of several locales, as
-// ANSI art, on a real terminal, and on files that are not headers.
+// ANSI art, as a web page in a real browser, on a real terminal, and on files
+// that are not headers.
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <cmath>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -541,6 +545,173 @@ TEST(Hedview, FormatsOnTheCommandLine) {
     EXPECT_EQ(wrong.exit_status, 2);
     EXPECT_EQ(wrong.out, "");
     EXPECT_NE(wrong.err.find("usage: hedview"), std::string::npos);
+  }
+}
+
+// The web form in a real browser: headless Chromium renders the page, and
+// the picture shows every cell of the header in its attribute's colours on a
+// grid of seven lines of equal width.
+
+struct Rgb {
+  double r, g, b;
+};
+
+Rgb FromHex(const std::string& hex) {
+  const long value = std::stol(hex.substr(1), nullptr, 16);
+  return {static_cast<double>(value >> 16 & 0xFF), static_cast<double>(value >> 8 & 0xFF),
+          static_cast<double>(value & 0xFF)};
+}
+
+double Distance(const Rgb& p, const Rgb& q) {
+  return std::sqrt((p.r - q.r) * (p.r - q.r) + (p.g - q.g) * (p.g - q.g) + (p.b - q.b) * (p.b - q.b));
+}
+
+// The distance of `p` from the blends of `a` and `b`, the colours that the
+// edges of a glyph in `b` on `a` take.
+double DistanceFromBlends(const Rgb& p, const Rgb& a, const Rgb& b) {
+  const Rgb ab{b.r - a.r, b.g - a.g, b.b - a.b};
+  const double length2 = ab.r * ab.r + ab.g * ab.g + ab.b * ab.b;
+  double t = ((p.r - a.r) * ab.r + (p.g - a.g) * ab.g + (p.b - a.b) * ab.b) / length2;
+  t = std::fmax(0.0, std::fmin(1.0, t));
+  return Distance(p, {a.r + t * ab.r, a.g + t * ab.g, a.b + t * ab.b});
+}
+
+// A PNG picture, read with libpng as 8-bit RGB.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;
+  Rgb At(int x, int y) const {
+    const std::size_t at = 3 * (static_cast<std::size_t>(y) * width + x);
+    return {static_cast<double>(rgb[at]), static_cast<double>(rgb[at + 1]),
+            static_cast<double>(rgb[at + 2])};
+  }
+};
+
+Picture ReadPng(const std::string& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  Picture picture;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+    ADD_FAILURE() << path << ": " << image.message;
+    return picture;
+  }
+  image.format = PNG_FORMAT_RGB;
+  picture.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) == 0) {
+    ADD_FAILURE() << path << ": " << image.message;
+    return picture;
+  }
+  picture.width = static_cast<int>(image.width);
+  picture.height = static_cast<int>(image.height);
+  return picture;
+}
+
+// A header whose attributes all have backgrounds of their own: the frame
+// light cyan on blue, the ornaments yellow on red, the title white on green,
+// the values blue on yellow (a bright background), the labels light green
+// on magenta.
+const CodeTable kBrowserCodes = {
+    {"@X09", "@X1B"}, {"@X0C", "@X4E"}, {"@X0E", "@X2F"}, {"@X0F", "@XE1"}, {"@X0A", "@X5A"},
+};
+
+TEST(Hedview, HtmlPageInABrowserShowsEveryCellInItsColours) {
+  TempDir dir;
+  WriteFile(dir / "DIR1.HED", WithCodes(ComposedSampleHeader(), kBrowserCodes));
+  const RunResult page = Hedview({"--format=html", dir / "DIR1.HED"});
+  ASSERT_EQ(page.exit_status, 0) << page.err;
+  WriteFile(dir / "page.html", page.out);
+  // Twice the CSS size, so that a glyph's strokes have pixels of their own
+  // colour and not only blends.
+  RunOptions render;
+  render.args = {std::string(KVL71_SOURCE_DIR) + "/scripts/render-page", dir / "page.html",
+                 dir / "page.png", "800", "180", "2"};
+  const RunResult rendered = RunProgram("/bin/sh", render);
+  ASSERT_EQ(rendered.exit_status, 0) << rendered.err;
+  const Picture picture = ReadPng(dir / "page.png");
+  ASSERT_EQ(picture.width, 1600);
+  ASSERT_EQ(picture.height, 360);
+
+  // The grid: the frame's blue background lies under the first and the last
+  // column of every line, the first and the last line.
+  const Rgb blue = FromHex("#0000AA");
+  int left = picture.width, right = -1, top = picture.height, bottom = -1;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      if (Distance(picture.At(x, y), blue) > 8) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  ASSERT_GE(right, left) << "no frame on the page";
+  const double cell_width = (right - left + 1) / 78.0;
+  const double line_height = (bottom - top + 1) / 7.0;
+  // DejaVu Sans Mono at 16 px, twice: 19.3 pixels wide, 37.3 high.
+  EXPECT_NEAR(cell_width, 19.3, 0.5);
+  EXPECT_NEAR(line_height, 37.3, 1.5);
+
+  // Seven lines of equal width: in the middle of every line the header's
+  // pixels start and end at the same columns.
+  const Rgb black = FromHex("#000000");
+  for (int line = 0; line < 7; ++line) {
+    SCOPED_TRACE("line " + std::to_string(line + 1));
+    const int y = static_cast<int>(top + (line + 0.5) * line_height);
+    int first = -1, last = -1;
+    for (int x = 0; x < picture.width; ++x) {
+      if (Distance(picture.At(x, y), black) < 8) continue;
+      if (first < 0) first = x;
+      last = x;
+    }
+    EXPECT_NEAR(first, left, 1);
+    EXPECT_NEAR(last, right, 1);
+  }
+
+  const struct {
+    const char* what;
+    int line;
+    int column;  // of the 78 shown
+    const char* background;
+    const char* foreground;
+    bool glyph;  // a character with ink, or a blank
+  } cells[] = {
+      {"frame line", 1, 5, "#0000AA", "#55FFFF", true},
+      {"frame corner", 1, 1, "#0000AA", "#55FFFF", true},
+      {"frame side", 4, 78, "#0000AA", "#55FFFF", true},
+      {"ornament, lower half", 2, 3, "#AA0000", "#FFFF55", true},
+      {"ornament, upper half", 6, 70, "#AA0000", "#FFFF55", true},
+      {"title E", 2, 15, "#00AA00", "#FFFFFF", true},
+      {"blank of the title", 2, 40, "#00AA00", "#FFFFFF", false},
+      {"label F", 6, 15, "#AA00AA", "#55FF55", true},
+      {"value 2", 6, 25, "#FFFF55", "#0000AA", true},
+      {"blank of the value", 6, 22, "#FFFF55", "#0000AA", false},
+      {"date 3", 6, 63, "#FFFF55", "#0000AA", true},
+  };
+  for (const auto& cell : cells) {
+    SCOPED_TRACE(cell.what);
+    const Rgb background = FromHex(cell.background);
+    const Rgb foreground = FromHex(cell.foreground);
+    const double cx = left + (cell.column - 0.5) * cell_width;
+    const double cy = top + (cell.line - 0.5) * line_height;
+    int pixels = 0, in_background = 0, in_foreground = 0, other = 0;
+    // The middle of the cell, clear of its neighbours.
+    for (int y = static_cast<int>(cy - 0.35 * line_height); y <= cy + 0.35 * line_height; ++y) {
+      for (int x = static_cast<int>(cx - 0.3 * cell_width); x <= cx + 0.3 * cell_width; ++x) {
+        const Rgb p = picture.At(x, y);
+        ++pixels;
+        if (Distance(p, background) < 24) ++in_background;
+        if (Distance(p, foreground) < 48) ++in_foreground;
+        if (DistanceFromBlends(p, background, foreground) > 48) ++other;
+      }
+    }
+    EXPECT_GT(in_background, pixels / 5);
+    EXPECT_EQ(other, 0);
+    if (cell.glyph) {
+      EXPECT_GT(in_foreground, 0);
+    } else {
+      EXPECT_EQ(in_foreground, 0);
+    }
   }
 }
 
