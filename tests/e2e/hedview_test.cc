@@ -268,7 +268,7 @@ TEST(Hedview, AutomaticColoursFollowTheEnvironment) {
   TempDir dir;
   WriteFile(dir / "DIR1.HED", ComposedSampleHeader());
   const struct {
-    const char* environment;  // before the command, on the terminal's own TERM
+    const char* environment;  // for env(1), on the terminal's own TERM
     const char* options;
     bool colours;
   } cases[] = {
@@ -286,8 +286,9 @@ TEST(Hedview, AutomaticColoursFollowTheEnvironment) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.environment) + " " + c.options);
-    const PaneCapture pane = RunInTerminal("LC_ALL=C.UTF-8 " + std::string(c.environment) + " " +
-                                           kHedview + " " + c.options + " " + dir / "DIR1.HED");
+    const PaneCapture pane =
+        RunInTerminal("env -u NO_COLOR -u TERMINFO LC_ALL=C.UTF-8 " + std::string(c.environment) +
+                      " " + kHedview + " " + c.options + " " + dir / "DIR1.HED");
     EXPECT_NE(pane.text.find(kPlainSample[5]), std::string::npos) << pane.text;
     EXPECT_EQ(pane.escaped.find('\x1b') != std::string::npos, c.colours) << pane.escaped;
   }
