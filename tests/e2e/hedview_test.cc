@@ -515,6 +515,18 @@ TEST(Hedview, HtmlPageAndFragment) {
   EXPECT_EQ(fragment.out.substr(fragment.out.size() - 7), "</pre>\n");
   EXPECT_NE(fragment.out.find("<span class=\"fa b0\">Files </span><span class=\"ff b0\">    2 "),
             std::string::npos);
+  // The text of the element, its markup taken out, is the header's: what a
+  // reader selects and searches.
+  std::string text;
+  bool in_tag = false;
+  for (char c : fragment.out) {
+    if (c == '<' || c == '>') {
+      in_tag = c == '<';
+    } else if (!in_tag) {
+      text += c;
+    }
+  }
+  EXPECT_EQ(text, JoinedLines(kPlainSample));
   // Both elements of the page, the same as the fragment.
   const std::size_t first = page.out.find(fragment.out);
   ASSERT_NE(first, std::string::npos);
