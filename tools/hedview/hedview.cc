@@ -1,4 +1,3 @@
-// COORDINATOR NOTE TO THE HELPER (delete this line, never commit it): read /work/wt/COMMON.md in full now: rules, test rules, deadlines (commit by 14:55 UTC, stop by 15:05 UTC).
 // hedview: shows kvl71 header files on the terminal as the display program
 // shows them, code page 437 decoded and colour codes turned into colours, or
 // writes them as plain text, as ANSI art or as HTML.

@@ -1,4 +1,3 @@
-// COORDINATOR NOTE TO THE HELPER (delete this line, never commit it): read /work/wt/COMMON.md in full now: rules, test rules, deadlines (commit by 14:55 UTC, stop by 15:05 UTC).
 #include "hedview/render.h"
 
 #include "hedview/attribute.h"
