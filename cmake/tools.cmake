@@ -11,6 +11,9 @@ target_include_directories(hedviewcore PUBLIC tools)
 
 add_executable(hedview tools/hedview/hedview.cc)
 target_link_libraries(hedview PRIVATE hedviewcore)
+# The version text that hedview shares with kvl71 (src/version.h).
+target_include_directories(hedview PRIVATE src)
+target_compile_definitions(hedview PRIVATE KVL71_VERSION="${PROJECT_VERSION}")
 
 install(TARGETS kvl71 hedview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES docs/kvl71.1 docs/hedview.1

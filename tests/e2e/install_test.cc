@@ -31,8 +31,9 @@ TEST(Install, PrefixHoldsProgramsAndPagesAndTheProgramsRun) {
 
   RunOptions version;
   version.args = {"--version"};
-  EXPECT_EQ(RunProgram(prefix / "bin/kvl71", version).out,
-            std::string("kvl71 ") + KVL71_VERSION + "\n");
+  EXPECT_EQ(RunProgram(prefix / "bin/kvl71", version).out.rfind(
+                std::string("kvl71 ") + KVL71_VERSION + "\nCopyright (c) 2026 the kvl71 developers\n", 0),
+            0u);
 }
 
 }  // namespace

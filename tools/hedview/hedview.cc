@@ -3,7 +3,8 @@
 //
 // Usage: hedview [--color=auto|always|never] FILE...
 // Exit status: 0 when every file was shown, 1 when a file could not be read
-// or is not a header, 2 for a wrong command line.
+// or is not a header or standard output did not take what was shown (also
+// for --help and --version), 2 for a wrong command line.
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +17,7 @@
 
 #include "hedview/header_layout.h"
 #include "hedview/render.h"
+#include "version.h"
 
 namespace {
 
@@ -31,6 +33,7 @@ constexpr std::string_view kHelp =
     "  --color=always  colours in any case\n"
     "  --color=never   plain text, colour codes left out\n"
     "  --help          this text\n"
+    "  --version       the version, the copyright and the licence\n"
     "\n"
     "See hedview(1) and kvl71(1).\n";
 
@@ -41,6 +44,14 @@ void Put(std::FILE* stream, std::string_view bytes) {
 }
 
 void Complain(const std::string& what) { Put(stderr, "hedview: " + what + "\n"); }
+
+// Writes out what standard output still holds; false, with the reason on
+// standard error, when it did not take everything (a full disk, no output).
+bool FlushStandardOutput() {
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return true;
+  Complain(std::string("standard output: ") + std::strerror(errno));
+  return false;
+}
 
 // Reads at most `limit` bytes of `path` into `bytes`; false and a message on
 // standard error when the file cannot be read.
@@ -91,9 +102,9 @@ int main(int argc, char** argv) {
       files.emplace_back(arg);
     } else if (arg == "--") {
       options_done = true;
-    } else if (arg == "--help") {
-      Put(stdout, kHelp);
-      return 0;
+    } else if (arg == "--help" || arg == "--version") {
+      Put(stdout, arg == "--help" ? std::string(kHelp) : VersionText("hedview (kvl71)"));
+      return FlushStandardOutput() ? 0 : 1;
     } else if (arg == "--color=auto") {
       mode = ColourMode::kAuto;
     } else if (arg == "--color=always" || arg == "--color") {
@@ -122,9 +133,6 @@ int main(int argc, char** argv) {
     Complain(failure.what());
     return 1;
   }
-  if (std::fflush(stdout) != 0) {
-    Complain(std::string("standard output: ") + std::strerror(errno));
-    return 1;
-  }
+  if (!FlushStandardOutput()) return 1;
   return all_shown ? 0 : 1;
 }
