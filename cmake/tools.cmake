@@ -14,6 +14,7 @@ target_link_libraries(hedview PRIVATE hedviewcore)
 # The version text that hedview shares with kvl71 (src/version.h).
 target_include_directories(hedview PRIVATE src)
 target_compile_definitions(hedview PRIVATE KVL71_VERSION="${PROJECT_VERSION}")
+kvl71_harden(hedviewcore hedview)
 
 install(TARGETS kvl71 hedview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES docs/kvl71.1 docs/hedview.1

@@ -1,5 +1,6 @@
 // `cmake --install` into a temporary prefix: the programs and their manual
-// pages land where they belong, and the installed programs work.
+// pages land where they belong, and the installed programs work and are
+// hardened.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,6 +29,13 @@ TEST(Install, PrefixHoldsProgramsAndPagesAndTheProgramsRun) {
               ReadFile(std::string(KVL71_SOURCE_DIR) + "/docs/" + page));
   }
   ExpectExampleCollectionRuns(prefix / "bin");
+  // Built with Debian's hardening, as the package is.
+  for (const char* program : {"bin/kvl71", "bin/hedview"}) {
+    RunOptions readelf;
+    readelf.args = {"-d", prefix / program};
+    EXPECT_NE(RunProgram("/usr/bin/readelf", readelf).out.find("Flags: NOW PIE"), std::string::npos)
+        << program;
+  }
 
   RunOptions version;
   version.args = {"--version"};

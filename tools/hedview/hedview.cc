@@ -43,7 +43,7 @@ void Put(std::FILE* stream, std::string_view bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), stream);
 }
 
-void Complain(const std::string& what) { Put(stderr, "hedview: " + what + "\n"); }
+void Complain(const std::string& what) { std::fprintf(stderr, "hedview: %s\n", what.c_str()); }
 
 // Writes out what standard output still holds; false, with the reason on
 // standard error, when it did not take everything (a full disk, no output).
