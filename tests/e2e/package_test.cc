@@ -3,6 +3,7 @@
 // built with Debian's hardening, the documentation and examples it carries,
 // its systemd units as systemd-analyze judges them, and lintian's verdict.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -204,6 +205,31 @@ TEST_F(Package, SystemdUnitsVerifyWithAnInstance) {
                            "\nExecStart=/usr/bin/kvl71\n", "/usr/bin/kvl71 --check'\n"}) {
     EXPECT_NE(service.find(line), std::string::npos) << line;
   }
+  // The step after the run, as systemd hands it to the shell ($$ is $), with
+  // a stand-in kvl71 that records how it is called: after a failed run only,
+  // `kvl71 --check` in the collection's folder.
+  const std::string post_key = "\nExecStopPost=/bin/sh -c '";
+  const std::size_t post = service.find(post_key);
+  ASSERT_NE(post, std::string::npos);
+  const std::size_t script_start = post + post_key.size();
+  std::string script = service.substr(script_start, service.find("'\n", script_start) - script_start);
+  for (std::size_t at; (at = script.find("$$")) != std::string::npos;) script.erase(at, 1);
+  TempDir collection;
+  const std::string stand_in = collection / "kvl71";
+  WriteFile(stand_in, "#!/bin/sh\necho \"$PWD $*\" >>called\n");
+  ::chmod(stand_in.c_str(), 0755);
+  for (std::size_t at; (at = script.find("/usr/bin/kvl71")) != std::string::npos;) {
+    script.replace(at, std::string("/usr/bin/kvl71").size(), stand_in);
+  }
+  for (const char* result : {"success", "exit-code"}) {
+    RunOptions post_step;
+    post_step.cwd = collection.path();
+    post_step.args = {"-c", script};
+    post_step.env = {std::string("SERVICE_RESULT=") + result};
+    RunProgram("/bin/sh", post_step);
+  }
+  EXPECT_EQ(ReadFile(collection / "called"), collection.path() + " --check\n");
+
   const std::string timer = ReadFile(units + "/kvl71@.timer");
   for (const char* line : {"\nOnCalendar=daily\n", "\nPersistent=true\n",
                            "\nWantedBy=timers.target\n"}) {
