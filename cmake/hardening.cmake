@@ -13,8 +13,13 @@ option(KVL71_HARDEN "Build the programs with the hardening flags of Debian packa
 include(CheckPIESupported)
 check_pie_supported(LANGUAGES CXX)
 
+set(KVL71_HARDENED OFF)
+if(KVL71_HARDEN AND NOT KVL71_SANITIZE AND NOT KVL71_FUZZ)
+  set(KVL71_HARDENED ON)
+endif()
+
 function(kvl71_harden)
-  if(NOT KVL71_HARDEN OR KVL71_SANITIZE OR KVL71_FUZZ)
+  if(NOT KVL71_HARDENED)
     return()
   endif()
   foreach(target IN LISTS ARGN)

@@ -33,5 +33,6 @@ if(TARGET kvl71_e2e_tests)
   target_compile_definitions(kvl71_e2e_tests PRIVATE
     HEDVIEW_BINARY="$<TARGET_FILE:hedview>"
     KVL71_BUILD_DIR="${CMAKE_BINARY_DIR}"
-    KVL71_VERSION="${PROJECT_VERSION}")
+    KVL71_VERSION="${PROJECT_VERSION}"
+    KVL71_HARDENED=$<BOOL:${KVL71_HARDENED}>)
 endif()

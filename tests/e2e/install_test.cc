@@ -29,8 +29,10 @@ TEST(Install, PrefixHoldsProgramsAndPagesAndTheProgramsRun) {
               ReadFile(std::string(KVL71_SOURCE_DIR) + "/docs/" + page));
   }
   ExpectExampleCollectionRuns(prefix / "bin");
-  // Built with Debian's hardening, as the package is.
+  // Built with Debian's hardening, as the package is (not the sanitizer
+  // build, whose runtime does the checking).
   for (const char* program : {"bin/kvl71", "bin/hedview"}) {
+    if (!KVL71_HARDENED) break;
     RunOptions readelf;
     readelf.args = {"-d", prefix / program};
     EXPECT_NE(RunProgram("/usr/bin/readelf", readelf).out.find("Flags: NOW PIE"), std::string::npos)
