@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -60,15 +61,21 @@ RunOptions RunIn(const TempDir& dir, const std::string& program_args = "") {
   return options;
 }
 
-// Starts `count` programs at once (each with its own capture folder) and
-// collects what each did.
-std::vector<RunResult> RunAtOnce(const std::string& program, const RunOptions& options,
-                                 int count) {
+// A program and how to start it.
+struct Launch {
+  std::string program;
+  RunOptions options;
+};
+
+// Starts `count` programs at once, the k-th as `launch`(k) says (each with a
+// capture folder of its own), and collects what each did.
+std::vector<RunResult> RunAtOnce(int count, const std::function<Launch(int)>& launch) {
   std::vector<std::unique_ptr<TempDir>> captures;
   std::vector<StartedProgram> started;
   for (int k = 0; k < count; ++k) {
     captures.push_back(std::make_unique<TempDir>());
-    started.push_back(StartProgram(program, options, *captures.back()));
+    const Launch how = launch(k);
+    started.push_back(StartProgram(how.program, how.options, *captures.back()));
   }
   std::vector<RunResult> results;
   for (const StartedProgram& run : started) results.push_back(FinishProgram(run));
@@ -115,7 +122,7 @@ TEST(ConcurrentRuns, FortyRunsAtOnceWriteTheHeadersOfALoneRun) {
   EXPECT_NE(shown.find("K-Bytes      49"), std::string::npos) << shown;
   for (const auto& [name, bytes] : lone_headers) ASSERT_EQ(bytes.size(), 750u) << name;
 
-  const auto runs = RunAtOnce(Kvl71Binary(), RunIn(dir), kRuns);
+  const auto runs = RunAtOnce(kRuns, [&](int) { return Launch{Kvl71Binary(), RunIn(dir)}; });
   ExpectEveryRunAsTheLoneRun(runs, lone, lone_headers, dir);
 }
 
@@ -149,17 +156,10 @@ TEST(ConcurrentRuns, AUsersFlockOnTheConfigurationNeitherDeadlocksNorMixes) {
   const auto lone_headers = Headers(dir);
 
   const std::string under_flock = "exec timeout 60 flock KVL.CFG " + Kvl71Binary();
-  std::vector<std::unique_ptr<TempDir>> captures;
-  std::vector<StartedProgram> started;
-  for (int k = 0; k < 20; ++k) {
-    captures.push_back(std::make_unique<TempDir>());
-    const bool flocked = k % 2 == 0;
-    started.push_back(flocked
-                          ? StartProgram("/bin/sh", RunIn(dir, under_flock), *captures.back())
-                          : StartProgram(Kvl71Binary(), RunIn(dir), *captures.back()));
-  }
-  std::vector<RunResult> runs;
-  for (const StartedProgram& run : started) runs.push_back(FinishProgram(run));
+  const auto runs = RunAtOnce(20, [&](int k) {
+    return k % 2 == 0 ? Launch{"/bin/sh", RunIn(dir, under_flock)}
+                      : Launch{Kvl71Binary(), RunIn(dir)};
+  });
   ExpectEveryRunAsTheLoneRun(runs, lone, lone_headers, dir);
 }
 
