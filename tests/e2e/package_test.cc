@@ -188,7 +188,7 @@ TEST_F(Package, HardenedStrippedAndLintianClean) {
   }
 
   const RunResult lintian =
-      Tool("/usr/bin/lintian", {"--pedantic", "-I", "-E", "--no-tag-display-limit", deb_});
+      Tool("/usr/bin/lintian", {"--pedantic", "-I", "-E", "--tag-display-limit", "0", deb_});
   const std::string said = lintian.out + lintian.err;
   for (const char* tag : {"E: ", "W: ", "hardening-", "unstripped", "unneeded-section"}) {
     EXPECT_EQ(said.find(tag), std::string::npos) << tag << "\n" << said;
