@@ -1,5 +1,7 @@
 # The two set-up commands of the README:
-#   make demo   build kvl71 and run it on a scratch copy of examples/
+#   make demo   build kvl71 and hedview and run kvl71 on a scratch copy of
+#               examples/ (installs only what that needs; the tests are built
+#               when GoogleTest is installed)
 #   make test   build kvl71 and run every test
 #   make deb    build kvl71 and its Debian package (in the build folder)
 #   make bench  optimised build, then the benchmark (results in build/bench/)
@@ -7,19 +9,25 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 BENCH_BUILD ?= build/bench-build
+CONFIGURE = cmake -S . -B $(BUILD) -G Ninja
 
-.PHONY: demo test deb bench pictures deps configure build
+.PHONY: demo test deb bench pictures deps demo-deps configure build
 
 deps:
-	@sh scripts/install-deps
+	@sh scripts/install-deps test
+
+demo-deps:
+	@sh scripts/install-deps demo
 
 configure: deps
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	$(CONFIGURE) -DBUILD_TESTING=ON $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD)
 
-demo: build
+demo: demo-deps
+	$(CONFIGURE) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) --target kvl71 hedview
 	sh scripts/demo $(BUILD)
 
 test: build

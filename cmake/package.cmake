@@ -23,10 +23,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 
-# Debian wants the manual pages gzipped and a copyright file and changelog in
-# /usr/share/doc/kvl71; the plain install keeps the pages as they are, so
-# the package's staging folder is adjusted after CPack has installed into it.
-set(KVL71_PACKAGE_DOC_DIR ${CMAKE_CURRENT_SOURCE_DIR}/packaging)
+# Debian wants the programs stripped, the manual pages gzipped and a
+# copyright file and changelog in /usr/share/doc/kvl71, and the package
+# carries the README, the examples and the systemd units too; the plain
+# install keeps the pages as they are and has none of these, so the
+# package's staging folder is adjusted after CPack has installed into it.
 configure_file(packaging/debian-staging.cmake.in
   ${CMAKE_CURRENT_BINARY_DIR}/debian-staging.cmake @ONLY)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_BINARY_DIR}/debian-staging.cmake)

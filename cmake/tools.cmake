@@ -13,6 +13,10 @@ target_link_libraries(hedviewcore PUBLIC ${TINFO_LIBRARY})
 
 add_executable(hedview tools/hedview/hedview.cc)
 target_link_libraries(hedview PRIVATE hedviewcore)
+# The version text that hedview shares with kvl71 (src/version.h).
+target_include_directories(hedview PRIVATE src)
+target_compile_definitions(hedview PRIVATE KVL71_VERSION="${PROJECT_VERSION}")
+kvl71_harden(hedviewcore hedview)
 
 install(TARGETS kvl71 hedview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES docs/kvl71.1 docs/hedview.1
@@ -33,5 +37,6 @@ if(TARGET kvl71_e2e_tests)
   target_compile_definitions(kvl71_e2e_tests PRIVATE
     HEDVIEW_BINARY="$<TARGET_FILE:hedview>"
     KVL71_BUILD_DIR="${CMAKE_BINARY_DIR}"
-    KVL71_VERSION="${PROJECT_VERSION}")
+    KVL71_VERSION="${PROJECT_VERSION}"
+    KVL71_HARDENED=$<BOOL:${KVL71_HARDENED}>)
 endif()

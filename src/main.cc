@@ -3,13 +3,17 @@
 // The run takes no arguments. Two arguments of the command line are answered
 // without a run (nothing read, nothing written, the screen left as it is):
 // "--help" prints the usage text and "--version" the version, both to
-// standard output with exit status 0. Any other argument prints a one-line
-// usage message to standard error and exits with status 2.
+// standard output with exit status 0, or with status 1 and a message on
+// standard error when standard output does not take them. Any other argument
+// prints a one-line usage message to standard error and exits with status 2.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "header/driver.h"
 #include "prims/run.h"
+#include "version.h"
 
 namespace {
 
@@ -27,6 +31,15 @@ constexpr const char* kHelp =
 
 constexpr const char* kUsage = "'; usage: kvl71 [--help | --version]\n";
 
+// The status of an answer written to standard output: 0 when it took every
+// byte, else 1 with the reason on standard error (a full disk, no output).
+int AnswerStatus() {
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
+  const int error = errno;
+  std::fprintf(stderr, "kvl71: standard output: %s\n", std::strerror(error));
+  return 1;
+}
+
 // Answers the `count` (at least 1) command-line arguments `args`; returns
 // the exit status.
 int AnswerArguments(int count, char** args) {
@@ -36,9 +49,9 @@ int AnswerArguments(int count, char** args) {
     if (first == "--help") {
       std::fputs(kHelp, stdout);
     } else {
-      std::fputs("kvl71 " KVL71_VERSION "\n", stdout);
+      std::fputs(VersionText("kvl71").c_str(), stdout);
     }
-    return 0;
+    return AnswerStatus();
   }
   const std::string_view unexpected = known ? args[1] : first;
   std::fputs("kvl71: unexpected argument '", stderr);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "host/folder_lock.h"
 #include "host/keyboard.h"
 #include "host/process.h"
 #include "host/terminal.h"
@@ -74,6 +75,7 @@ std::string FatalReport(ErrorCode code, CodeLocation where) {
 // the console has given the terminal its whole height back.
 void StartRun() {
   host::PrepareProcess();
+  host::LockWorkingFolder();  // runs in one folder take turns; without a lock, as before
   g_input_redirected = !host::StandardInputIsTerminal();
   StartConsole();
 }

@@ -1,5 +1,8 @@
 // kvl71's command line: --help and --version are answered without a run,
 // any other argument is refused; neither reads, writes or clears anything.
+// The answers of kvl71 and hedview follow the same conventions: --version
+// gives the version, the copyright and the licence, and an answer that
+// standard output does not take ends with status 1 and the reason.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -44,7 +47,7 @@ TEST(CommandLine, HelpAndVersionAnswerOnStandardOutputAndTouchNothing) {
 
   const RunResult version = RunWith(dir, {"--version"});
   EXPECT_EQ(version.exit_status, 0);
-  EXPECT_EQ(version.out, std::string("kvl71 ") + KVL71_VERSION + "\n");
+  EXPECT_EQ(version.out.rfind(std::string("kvl71 ") + KVL71_VERSION + "\n", 0), 0u) << version.out;
   EXPECT_EQ(version.err, "");
 
   const RunResult help = RunWith(dir, {"--help"});
@@ -81,6 +84,68 @@ TEST(CommandLine, AnyOtherArgumentIsAUsageErrorWithStatusTwo) {
   // It names the argument that is not understood.
   EXPECT_NE(RunWith(dir, {"--help", "extra"}).err.find("'extra'"), std::string::npos);
   EXPECT_EQ(Snapshot(dir.path()), before);
+}
+
+// The three lines of a --version answer: the program's own line, then the
+// copyright that LICENSE and the package's copyright file hold, then the
+// licence.
+TEST(CommandLine, BothProgramsGiveVersionCopyrightAndLicence) {
+  const std::string source = KVL71_SOURCE_DIR;
+  const std::string license = ReadFile(source + "/LICENSE");
+  const std::string copyright_file = ReadFile(source + "/packaging/copyright");
+  const struct {
+    std::string program;
+    std::string first_line;
+  } programs[] = {
+      {Kvl71Binary(), std::string("kvl71 ") + KVL71_VERSION},
+      {HEDVIEW_BINARY, std::string("hedview (kvl71) ") + KVL71_VERSION},
+  };
+  for (const auto& p : programs) {
+    SCOPED_TRACE(p.program);
+    RunOptions options;
+    options.args = {"--version"};
+    const RunResult result = RunProgram(p.program, options);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.err, "");
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < result.out.size();) {
+      const std::size_t end = result.out.find('\n', at);
+      ASSERT_NE(end, std::string::npos) << "every line ends: " << result.out;
+      lines.push_back(result.out.substr(at, end - at));
+      at = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 3u) << result.out;
+    EXPECT_EQ(lines[0], p.first_line);
+    EXPECT_EQ(lines[1], "Copyright (c) 2026 the kvl71 developers");
+    EXPECT_NE(license.find("\n" + lines[1] + "\n"), std::string::npos);
+    EXPECT_NE(copyright_file.find(lines[1].substr(std::string("Copyright (c) ").size())),
+              std::string::npos);
+    EXPECT_EQ(lines[2].rfind("License MIT: <https://opensource.org/licenses/MIT>", 0), 0u)
+        << lines[2];
+  }
+  EXPECT_EQ(license.rfind("MIT License\n", 0), 0u);
+}
+
+// --help and --version into a full device, or with standard output closed:
+// status 1 and the reason on standard error, for both programs.
+TEST(CommandLine, AnswersThatStandardOutputRefusesEndWithStatusOne) {
+  for (const std::string& program : {Kvl71Binary(), std::string(HEDVIEW_BINARY)}) {
+    for (const char* option : {"--help", "--version"}) {
+      const struct {
+        const char* redirection;
+        const char* reason;
+      } outputs[] = {{">/dev/full", "No space left on device"}, {">&-", "Bad file descriptor"}};
+      for (const auto& output : outputs) {
+        SCOPED_TRACE(program + " " + option + " " + output.redirection);
+        RunOptions options;
+        options.args = {"-c", program + " " + option + " " + output.redirection};
+        const RunResult result = RunProgram("/bin/sh", options);
+        EXPECT_EQ(result.exit_status, 1);
+        const std::string name = program == Kvl71Binary() ? "kvl71" : "hedview";
+        EXPECT_EQ(result.err, name + ": standard output: " + output.reason + "\n");
+      }
+    }
+  }
 }
 
 TEST(CommandLine, AnswersLeaveTheTerminalAsItWas) {

@@ -1,5 +1,6 @@
 // `cmake --install` into a temporary prefix: the programs and their manual
-// pages land where they belong, and the installed programs work.
+// pages land where they belong, and the installed programs work and are
+// hardened.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,11 +29,21 @@ TEST(Install, PrefixHoldsProgramsAndPagesAndTheProgramsRun) {
               ReadFile(std::string(KVL71_SOURCE_DIR) + "/docs/" + page));
   }
   ExpectExampleCollectionRuns(prefix / "bin");
+  // Built with Debian's hardening, as the package is (not the sanitizer
+  // build, whose runtime does the checking).
+  for (const char* program : {"bin/kvl71", "bin/hedview"}) {
+    if (!KVL71_HARDENED) break;
+    RunOptions readelf;
+    readelf.args = {"-d", prefix / program};
+    EXPECT_NE(RunProgram("/usr/bin/readelf", readelf).out.find("Flags: NOW PIE"), std::string::npos)
+        << program;
+  }
 
   RunOptions version;
   version.args = {"--version"};
-  EXPECT_EQ(RunProgram(prefix / "bin/kvl71", version).out,
-            std::string("kvl71 ") + KVL71_VERSION + "\n");
+  EXPECT_EQ(RunProgram(prefix / "bin/kvl71", version).out.rfind(
+                std::string("kvl71 ") + KVL71_VERSION + "\nCopyright (c) 2026 the kvl71 developers\n", 0),
+            0u);
 }
 
 }  // namespace

@@ -57,7 +57,8 @@ TEST(ManualPages, Kvl71PageReadsIn80ColumnsWithEveryMessage) {
   for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "CONFIGURATION",
                               "LISTINGS", "HEADER FILES", "THE SCRATCH FILE COUNT",
                               "CONSOLE OUTPUT", "DIAGNOSTICS", "EXIT STATUS", "ON LINUX",
-                              "EXAMPLES"}) {
+                              "ENVIRONMENT", "FILES", "EXAMPLES", "REPORTING BUGS",
+                              "SEE ALSO"}) {
     EXPECT_NE(page.find("\n" + std::string(section) + "\n"), std::string::npos) << section;
   }
   // Every message kvl71 can report, listed under its number (blanks that
@@ -77,8 +78,39 @@ TEST(ManualPages, Kvl71PageReadsIn80ColumnsWithEveryMessage) {
   EXPECT_EQ(messages, 25);
   for (const char* fact : {"in module KVL71    at address", "Hit any key to return to system",
                            "Creating & Updating  ", "750 bytes", "columns 15 to 21",
-                           "DOWNLOAD.S", "0 2 * * *"}) {
+                           "DOWNLOAD.S", "ABCDEFGH.XYZW", "0 2 * * *", "|| kvl71 --check",
+                           "kvl71@srv-files.timer", "User=lists", "TZ", "TERM",
+                           "flock(1)", "crontab(5)", "systemd.timer(5)",
+                           "/usr/lib/systemd/system/kvl71@.timer", "kvl71@example.org"}) {
     EXPECT_NE(page.find(fact), std::string::npos) << fact;
+  }
+}
+
+// The names that the page gives as examples of the name rules, tried with
+// the real kvl71 as the listing folder of a one-listing collection.
+TEST(ManualPages, Kvl71PageNameExamplesHoldForTheProgram) {
+  const struct {
+    std::string folder_line;  // line 3 of KVL.CFG
+    std::string made_folder;  // the folder that holds DIR1
+    std::string says;         // in the console output
+  } cases[] = {
+      {"DOWNLOADS\\", "DOWNLOAD.S", "Creating & Updating  DOWNLOADS\\DIR1.HED"},
+      {"ABCDEFGH.XYZW\\", "ABCDEFGH.XYZW", "Creating & Updating  ABCDEFGH.XYZW\\DIR1.HED"},
+      {"ABC.DE.F\\", "ABC.DE.F", "Bad file name in module"},
+      {"LIST+\\", "LIST+", "Bad file name in module"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder_line);
+    TempDir dir;
+    MakeDir(dir / c.made_folder);
+    WriteFile(dir / "KVL.CFG", "1\r\nListing\r\n" + c.folder_line +
+                                   "\r\nTitle\r\nSub\r\n@X01\r\n@X02\r\n@X03\r\n@X04\r\n@X05\r\n");
+    WriteFile(dir / (c.made_folder + "/DIR1"), "FILE.ZIP         100 x\r\n");
+    RunOptions options;
+    options.cwd = dir.path();
+    const RunResult run = RunKvl71(options);
+    EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+    EXPECT_EQ(FileExists(dir / (c.made_folder + "/DIR1.HED")), run.exit_status == 0);
   }
 }
 

@@ -4,7 +4,8 @@
 //
 // Usage: hedview [--format=FORMAT] [--fragment] [--color=auto|always|never] FILE...
 // Exit status: 0 when every file was shown, 1 when a file could not be read
-// or is not a header, 2 for a wrong command line.
+// or is not a header or standard output did not take what was shown (also
+// for --help and --version), 2 for a wrong command line.
 #include <langinfo.h>
 
 #include <cerrno>
@@ -22,6 +23,7 @@
 #include "hedview/header_layout.h"
 #include "hedview/render.h"
 #include "hedview/terminal_colours.h"
+#include "version.h"
 
 namespace {
 
@@ -46,6 +48,7 @@ constexpr std::string_view kHelp =
     "  --color=always     colours in any case\n"
     "  --color=never      plain text, colour codes left out\n"
     "  --help             this text\n"
+    "  --version          the version, the copyright and the licence\n"
     "\n"
     "See hedview(1) and kvl71(1).\n";
 
@@ -80,6 +83,7 @@ struct CommandLine {
   hedview::ColourMode colour_mode = hedview::ColourMode::kAuto;
   bool fragment = false;
   bool help = false;
+  bool version = false;
   std::vector<std::string> files;
 };
 
@@ -87,7 +91,15 @@ void Put(std::FILE* stream, std::string_view bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), stream);
 }
 
-void Complain(const std::string& what) { Put(stderr, "hedview: " + what + "\n"); }
+void Complain(const std::string& what) { std::fprintf(stderr, "hedview: %s\n", what.c_str()); }
+
+// Writes out what standard output still holds; false, with the reason on
+// standard error, when it did not take everything (a full disk, no output).
+bool FlushStandardOutput() {
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return true;
+  Complain(std::string("standard output: ") + std::strerror(errno));
+  return false;
+}
 
 // The command line in `argv`, or nothing after a complaint about it.
 std::optional<CommandLine> ParseCommandLine(int argc, char** argv) {
@@ -103,8 +115,8 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv) {
       options_done = true;
       continue;
     }
-    if (arg == "--help") {
-      line.help = true;
+    if (arg == "--help" || arg == "--version") {
+      (arg == "--help" ? line.help : line.version) = true;
       return line;
     }
     if (arg == "--fragment") {
@@ -229,10 +241,14 @@ int main(int argc, char** argv) {
     Put(stderr, kUsage);
     return 2;
   }
-  if (line->help) {
-    Put(stdout, kUsage);
-    Put(stdout, kHelp);
-    return 0;
+  if (line->help || line->version) {
+    if (line->help) {
+      Put(stdout, kUsage);
+      Put(stdout, kHelp);
+    } else {
+      Put(stdout, VersionText("hedview (kvl71)"));
+    }
+    return FlushStandardOutput() ? 0 : 1;
   }
   bool all_shown = true;
   try {
@@ -241,9 +257,6 @@ int main(int argc, char** argv) {
     Complain(failure.what());
     return 1;
   }
-  if (std::fflush(stdout) != 0) {
-    Complain(std::string("standard output: ") + std::strerror(errno));
-    return 1;
-  }
+  if (!FlushStandardOutput()) return 1;
   return all_shown ? 0 : 1;
 }

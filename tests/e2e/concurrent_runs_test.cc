@@ -1,0 +1,166 @@
+// Runs in one folder take turns: many runs started at once on a collection
+// of many small listings, each with figures of its own, write every header
+// as a lone run writes it and end as a lone run ends; a run waits while the
+// folder is locked; and a user's lock around the run on KVL.CFG, as older
+// advice had it, still works.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/child.h"
+#include "support/collection.h"
+
+namespace {
+
+using namespace testsupport;
+
+constexpr int kListings = 200;
+constexpr int kRuns = 40;
+constexpr const char* kClock = "1994-03-15 12:00:00";
+
+// Listing n holds n entries of n thousand bytes: n files, n * n kilobytes,
+// figures that no other listing has.
+void WriteCollection(const TempDir& dir) {
+  std::vector<std::string> descriptions;
+  for (int n = 1; n <= kListings; ++n) {
+    descriptions.push_back("Listing " + std::to_string(n));
+    std::vector<std::string> lines;
+    for (int entry = 1; entry <= n; ++entry) {
+      lines.push_back(EntryLine("FILE" + std::to_string(entry) + ".ZIP", 1000L * n));
+    }
+    WriteFile(dir / ("DIR" + std::to_string(n)), CrLfLines(lines));
+  }
+  WriteFile(dir / "KVL.CFG", SampleConfig(descriptions, ""));
+}
+
+// Every header of the collection, by name.
+std::map<std::string, std::string> Headers(const TempDir& dir) {
+  std::map<std::string, std::string> headers;
+  for (int n = 1; n <= kListings; ++n) {
+    const std::string name = "DIR" + std::to_string(n) + ".HED";
+    headers[name] = FileExists(dir / name) ? ReadFile(dir / name) : "<missing>";
+  }
+  return headers;
+}
+
+RunOptions RunIn(const TempDir& dir, const std::string& program_args = "") {
+  RunOptions options;
+  options.cwd = dir.path();
+  options.faketime = kClock;
+  if (!program_args.empty()) options.args = {"-c", program_args};
+  return options;
+}
+
+// A program and how to start it.
+struct Launch {
+  std::string program;
+  RunOptions options;
+};
+
+// Starts `count` programs at once, the k-th as `launch`(k) says (each with a
+// capture folder of its own), and collects what each did.
+std::vector<RunResult> RunAtOnce(int count, const std::function<Launch(int)>& launch) {
+  std::vector<std::unique_ptr<TempDir>> captures;
+  std::vector<StartedProgram> started;
+  for (int k = 0; k < count; ++k) {
+    captures.push_back(std::make_unique<TempDir>());
+    const Launch how = launch(k);
+    started.push_back(StartProgram(how.program, how.options, *captures.back()));
+  }
+  std::vector<RunResult> results;
+  for (const StartedProgram& run : started) results.push_back(FinishProgram(run));
+  return results;
+}
+
+// Compares every run and every header with what the lone run did.
+void ExpectEveryRunAsTheLoneRun(const std::vector<RunResult>& runs, const RunResult& lone,
+                                const std::map<std::string, std::string>& lone_headers,
+                                const TempDir& dir) {
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    SCOPED_TRACE("run " + std::to_string(k));
+    EXPECT_EQ(runs[k].exit_status, 0) << runs[k].err;
+    EXPECT_EQ(runs[k].out, lone.out);
+    EXPECT_EQ(runs[k].err, "");
+  }
+  const auto headers = Headers(dir);
+  int foreign = 0;
+  for (const auto& [name, bytes] : lone_headers) {
+    if (headers.at(name) != bytes) ++foreign;
+  }
+  EXPECT_EQ(foreign, 0) << foreign << " of " << kListings
+                        << " headers differ from the lone run's";
+  EXPECT_EQ(ReadFile(dir / "COUNT"), "   200\r\n 40,000\r\n");
+}
+
+TEST(ConcurrentRuns, FortyRunsAtOnceWriteTheHeadersOfALoneRun) {
+  TempDir dir;
+  WriteCollection(dir);
+  const RunResult lone = RunKvl71(RunIn(dir));
+  ASSERT_EQ(lone.exit_status, 0) << lone.out;
+  const auto lone_headers = Headers(dir);
+  // The figures are the listing's own: listing 7 has 7 files and 49 K.
+  std::string shown;  // the header without its colour codes
+  const std::string& seventh = lone_headers.at("DIR7.HED");
+  for (std::size_t k = 0; k < seventh.size(); ++k) {
+    if (seventh.compare(k, 2, "@X") == 0) {
+      k += 3;
+    } else {
+      shown += seventh[k];
+    }
+  }
+  EXPECT_NE(shown.find("Files     7"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("K-Bytes      49"), std::string::npos) << shown;
+  for (const auto& [name, bytes] : lone_headers) ASSERT_EQ(bytes.size(), 750u) << name;
+
+  const auto runs = RunAtOnce(kRuns, [&](int) { return Launch{Kvl71Binary(), RunIn(dir)}; });
+  ExpectEveryRunAsTheLoneRun(runs, lone, lone_headers, dir);
+}
+
+TEST(ConcurrentRuns, ARunWaitsWhileTheFolderIsLocked) {
+  TempDir dir;
+  WriteCollection(dir);
+  // Not passed on to the run: the lock would go with the copy.
+  const int folder = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+  TempDir capture;
+  const StartedProgram run = StartProgram(Kvl71Binary(), RunIn(dir), capture);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  int status = 0;
+  EXPECT_EQ(::waitpid(run.pid, &status, WNOHANG), 0) << "the run did not wait";
+  EXPECT_FALSE(FileExists(dir / "COUNT"));
+  EXPECT_FALSE(FileExists(dir / "DIR1.HED"));
+  ::close(folder);
+  const RunResult result = FinishProgram(run);
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(ReadFile(dir / "COUNT"), "   200\r\n 40,000\r\n");
+}
+
+// `flock KVL.CFG kvl71` locks another object than the run's own lock, so
+// runs under it neither wait for ever nor overlap with plain runs.
+TEST(ConcurrentRuns, AUsersFlockOnTheConfigurationNeitherDeadlocksNorMixes) {
+  TempDir dir;
+  WriteCollection(dir);
+  const RunResult lone = RunKvl71(RunIn(dir));
+  ASSERT_EQ(lone.exit_status, 0);
+  const auto lone_headers = Headers(dir);
+
+  const std::string under_flock = "exec timeout 60 flock KVL.CFG " + Kvl71Binary();
+  const auto runs = RunAtOnce(20, [&](int k) {
+    return k % 2 == 0 ? Launch{"/bin/sh", RunIn(dir, under_flock)}
+                      : Launch{Kvl71Binary(), RunIn(dir)};
+  });
+  ExpectEveryRunAsTheLoneRun(runs, lone, lone_headers, dir);
+}
+
+}  // namespace
