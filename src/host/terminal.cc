@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "host/retry.h"
 #include "host/signals.h"
 
 // Last: term.h defines the capability names as macros.
@@ -114,7 +115,8 @@ bool OpenDisplay(bool on_standard_output) noexcept {
   if (on_standard_output) {
     g_display = STDOUT_FILENO;
   } else {
-    g_display = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    g_display =
+        RetryInterrupted([] { return ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC); });
     if (g_display < 0) {
       g_display = kNoDisplay;
       return false;
