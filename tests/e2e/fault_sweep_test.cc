@@ -216,7 +216,8 @@ Left Collect(const std::string& root, Ended ended) {
 }
 
 // The errors each injected refusal may end the run with, at a call other
-// than getcwd (whose every failure is 68); at some calls the run goes on.
+// than getcwd (whose every failure is 68); at some calls the run goes on,
+// and at every call after EINTR.
 const std::map<std::string, std::set<int>> kMappedErrors = {
     {"EIO", {57}},                  // a device failure, at every step
     {"EACCES", {75}},               // access denied, at every step
@@ -301,8 +302,9 @@ std::vector<Problem> ProblemsOf(const Fault& fault, const Left& left, const Expe
     }
     return problems;
   }
+  const std::set<int>& errors = kMappedErrors.at(fault.error);
   const std::set<int> mapped =
-      fault.call->name == "getcwd" ? std::set<int>{68} : kMappedErrors.at(fault.error);
+      fault.call->name == "getcwd" && !errors.empty() ? std::set<int>{68} : errors;
   const auto message = kMessages.find(ended.exit_status);
   if (ended.signal != 0 || !mapped.contains(ended.exit_status) || message == kMessages.end()) {
     problem("ended with an error the refusal does not map to",
