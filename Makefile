@@ -3,11 +3,12 @@
 #   make test   build kvl71 and run every test
 #   make deb    build kvl71 and its Debian package (in the build folder)
 #   make bench  optimised build, then the benchmark (results in build/bench/)
+#   make pictures  the pictures of docs/: the example header in a browser
 BUILD ?= build
 CMAKE_FLAGS ?=
 BENCH_BUILD ?= build/bench-build
 
-.PHONY: demo test deb bench deps configure build
+.PHONY: demo test deb bench pictures deps configure build
 
 deps:
 	@sh scripts/install-deps
@@ -23,6 +24,9 @@ demo: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j 4
+
+pictures: build
+	sh scripts/pictures $(BUILD)
 
 deb: build
 	cd $(BUILD) && cpack -G DEB

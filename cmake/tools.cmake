@@ -2,12 +2,14 @@
 # programs and their manual pages.
 include(GNUInstallDirs)
 
-# The pure parts of hedview (header layout check, colour codes, attribute
-# colours) in a library of their own so that their unit tests can use them.
+# The parts of hedview (header layout check, colour codes, attribute colours,
+# the output forms, terminfo's colours) in a library of their own so that
+# their unit tests can use them.
 file(GLOB HEDVIEW_SOURCES CONFIGURE_DEPENDS tools/hedview/*.cc)
 list(FILTER HEDVIEW_SOURCES EXCLUDE REGEX "/hedview\\.cc$")
 add_library(hedviewcore STATIC ${HEDVIEW_SOURCES})
 target_include_directories(hedviewcore PUBLIC tools)
+target_link_libraries(hedviewcore PUBLIC ${TINFO_LIBRARY})
 
 add_executable(hedview tools/hedview/hedview.cc)
 target_link_libraries(hedview PRIVATE hedviewcore)
@@ -24,8 +26,10 @@ if(TARGET kvl71_e2e_tests)
 
   # The end-to-end tests of hedview, the command line, the manual pages, the
   # install and the package need hedview, the build folder and the messages.
+  # The browser test of hedview's web form reads Chromium's pictures with libpng.
+  find_package(PNG REQUIRED)
   add_dependencies(kvl71_e2e_tests hedview)
-  target_link_libraries(kvl71_e2e_tests PRIVATE kvl71core)
+  target_link_libraries(kvl71_e2e_tests PRIVATE kvl71core PNG::PNG)
   target_compile_definitions(kvl71_e2e_tests PRIVATE
     HEDVIEW_BINARY="$<TARGET_FILE:hedview>"
     KVL71_BUILD_DIR="${CMAKE_BINARY_DIR}"

@@ -1,12 +1,21 @@
 #include "host/signals.h"
 
 namespace host {
+namespace {
+
+sigset_t EndingSignalSet() noexcept {
+  sigset_t set;
+  ::sigemptyset(&set);
+  for (const int s : kEndingSignals) ::sigaddset(&set, s);
+  return set;
+}
+
+}  // namespace
 
 void TakeEndingSignals(void (*handler)(int), SavedActions& saved) noexcept {
   struct sigaction action {};
   action.sa_handler = handler;
-  ::sigemptyset(&action.sa_mask);
-  for (const int s : kEndingSignals) ::sigaddset(&action.sa_mask, s);
+  action.sa_mask = EndingSignalSet();
   for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
     ::sigaction(kEndingSignals[i], &action, &saved[i]);
     // A signal the run was started with ignored (nohup) stays ignored.
@@ -19,6 +28,13 @@ void GiveBackEndingSignals(const SavedActions& saved) noexcept {
     ::sigaction(kEndingSignals[i], &saved[i], nullptr);
   }
 }
+
+EndingSignalsHeld::EndingSignalsHeld() noexcept {
+  const sigset_t ending = EndingSignalSet();
+  ::sigprocmask(SIG_BLOCK, &ending, &before_);
+}
+
+EndingSignalsHeld::~EndingSignalsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
 
 void PassOnSignal(int signal_number, const SavedActions& saved) noexcept {
   for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {

@@ -25,6 +25,19 @@ void TakeEndingSignals(void (*handler)(int), SavedActions& saved) noexcept;
 /// Puts the actions kept in `saved` back.
 void GiveBackEndingSignals(const SavedActions& saved) noexcept;
 
+/// Holds the ending signals back (blocked) while it lives; one that arrives
+/// meanwhile is taken when it ends. For changing what a handler reads.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld() noexcept;
+  ~EndingSignalsHeld();
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
 /// For a handler: puts back the action kept in `saved` for `signal_number`
 /// and raises the signal again, so that this action takes it as soon as the
 /// handler returns. Async-signal-safe.

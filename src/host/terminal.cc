@@ -3,10 +3,18 @@
 // Each control is taken from the entry of the terminal type when terminfo
 // knows the type, so a control the entry lacks is left out; an unknown type
 // (or no TERM at all) gets the ANSI sequence of the control.
+//
+// While the display is open its terminal may have its echo off: ECHO, and
+// ECHONL, which echoes a line end even without ECHO; the other ECHO* flags
+// act only with ECHO on. The settings go back as they were, without a flush
+// of what was typed, when the display is closed or an ending signal comes,
+// and only while the run is the terminal's foreground job: a job that has
+// been moved to the background no longer owns the settings.
 #include "host/terminal.h"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <array>
@@ -55,10 +63,28 @@ std::string g_on_signal;  // what an ending signal writes to the display
 bool g_signals_taken = false;
 SavedActions g_before_display;  // the ending signals' actions before that
 
-// Async-signal-safe: write, sigaction and raise only.
+struct termios g_settings_before;      // the terminal's, before the echo went off
+volatile sig_atomic_t g_echo_off = 0;  // g_settings_before are to be put back
+
+bool InForeground() noexcept { return ::tcgetpgrp(g_display) == ::getpgrp(); }
+
+// Async-signal-safe: tcgetpgrp, getpgrp and tcsetattr only.
+void PutSettingsBack() noexcept {
+  if (!g_echo_off) return;
+  if (InForeground()) ::tcsetattr(g_display, TCSANOW, &g_settings_before);
+  g_echo_off = 0;
+}
+
+// Async-signal-safe: the above, write, sigaction and raise only.
 extern "C" void EndRunBySignal(int signal_number) {
+  PutSettingsBack();
   WriteDisplay(g_on_signal);
   PassOnSignal(signal_number, g_before_display);
+}
+
+void TakeSignals() noexcept {
+  if (!g_signals_taken) TakeEndingSignals(EndRunBySignal, g_before_display);
+  g_signals_taken = true;
 }
 
 void GiveBackSignals() noexcept {
@@ -160,16 +186,33 @@ void WriteDisplay(std::string_view bytes) noexcept {
   }
 }
 
+void TurnEchoOff() noexcept {
+  if (g_display == kNoDisplay || g_echo_off || !InForeground() ||
+      ::tcgetattr(g_display, &g_settings_before) != 0) {
+    return;
+  }
+  struct termios quiet = g_settings_before;
+  quiet.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHONL));
+  if (quiet.c_lflag == g_settings_before.c_lflag) return;
+  // Taken first: from the change on, an ending signal puts it back.
+  TakeSignals();
+  g_echo_off = 1;
+  if (::tcsetattr(g_display, TCSANOW, &quiet) != 0) g_echo_off = 0;
+}
+
 void WriteDisplayOnEndingSignal(std::string_view bytes) {
-  GiveBackSignals();
-  g_on_signal.assign(bytes);
-  if (bytes.empty()) return;
-  TakeEndingSignals(EndRunBySignal, g_before_display);
-  g_signals_taken = true;
+  {
+    const EndingSignalsHeld held;
+    g_on_signal.assign(bytes);
+  }
+  if (!bytes.empty()) TakeSignals();
 }
 
 void CloseDisplay() noexcept {
+  // Back before the signals are given back, so that none can come between.
+  PutSettingsBack();
   GiveBackSignals();
+  g_on_signal.clear();
   if (g_display_is_tty) ::close(g_display);
   g_display = kNoDisplay;
   g_display_is_tty = false;

@@ -58,14 +58,25 @@ std::string ScrollRegionBytes(int top, int bottom);
 /// passed over.
 void WriteDisplay(std::string_view bytes) noexcept;
 
+/// Turns the echo of the display's terminal off until the display is closed,
+/// so that keys typed meanwhile do not move its cursor: they stay queued,
+/// unshown, for whatever reads the terminal next. Nothing else of its
+/// settings changes, and nothing typed is discarded. Nothing changes at all
+/// when the run is not the terminal's foreground job (a background job that
+/// set the terminal would be stopped by SIGTTOU). A SIGINT, SIGTERM, SIGHUP
+/// or SIGQUIT puts the settings back before it takes its course, which ends
+/// the process.
+void TurnEchoOff() noexcept;
+
 /// From now until the display is closed, a SIGINT, SIGTERM, SIGHUP or
 /// SIGQUIT writes `bytes` to the display before it takes its course, which
-/// ends the process. Called again, it replaces the bytes; with none, it gives
-/// the signals back.
+/// ends the process. Called again, it replaces the bytes; with none, it
+/// writes nothing.
 void WriteDisplayOnEndingSignal(std::string_view bytes);
 
-/// Closes the display opened on the controlling terminal, and gives back the
-/// signals taken for it.
+/// Puts back the terminal settings that TurnEchoOff changed, closes the
+/// display opened on the controlling terminal, and gives back the signals
+/// taken for it.
 void CloseDisplay() noexcept;
 
 }  // namespace host

@@ -7,7 +7,10 @@
 // terminal's scrolling region by the clear; row H is never written, and a
 // move down from row H-1 scrolls the window alone. A display that cannot
 // address its cursor, has no scrolling region or fewer than three rows is
-// written as a byte stream, like a redirected output.
+// written as a byte stream, like a redirected output. On the display the
+// terminal does not echo typed keys during the run, since an echo would move
+// the cursor behind the console's back; they stay queued for the next
+// program.
 #include "prims/console.h"
 
 #include <string>
@@ -65,6 +68,9 @@ void StartConsole() {
   g_positioned = false;
   g_width = kRedirectedWidth;
   if (!g_redirected) {
+    // Typed keys echoed among the lines would move the cursor away from the
+    // row counted here; they wait unshown for the next program instead.
+    host::TurnEchoOff();
     const host::DisplaySize size = host::DisplaySizeOf();
     g_width = size.columns;
     g_rows = size.rows;

@@ -16,7 +16,8 @@
 #include <string_view>
 
 /// Decides the sink (display or redirected standard output) and reads the
-/// display's size. Called once by StartRun.
+/// display's size; on the display, the terminal stops echoing typed keys
+/// (they stay queued) until FinishConsole. Called once by StartRun.
 void StartConsole();
 
 /// Clears the whole display and homes the cursor; writes nothing to a
@@ -33,7 +34,8 @@ void ConsoleLineEnd();
 bool ConsoleRedirected() noexcept;
 
 /// Leaves the user's terminal usable at the end of the run: the whole
-/// display scrolls again and the cursor stays after the last output.
+/// display scrolls again, the cursor stays after the last output, and the
+/// terminal's settings are as they were before the run.
 void FinishConsole();
 
 #endif  // KVL71_PRIMS_CONSOLE_H_

@@ -182,8 +182,8 @@ TEST(Console, RedirectedOutputOnATerminalOnlyClearsTheScreen) {
 }
 
 // kvl71 stopped by a signal while it waits to open a listing (a FIFO that
-// nobody writes): the terminal scrolls over its whole height again, keeps its
-// settings, and the run ends by the signal.
+// nobody writes), its terminal not echoing: the terminal scrolls over its
+// whole height again, gets its settings back, and the run ends by the signal.
 TEST(Console, ASignalDuringTheRunGivesTheTerminalItsWholeHeightBack) {
   for (const testsupport::EndingSignal& c : testsupport::EndingSignals()) {
     SCOPED_TRACE(c.what);
@@ -197,9 +197,13 @@ TEST(Console, ASignalDuringTheRunGivesTheTerminalItsWholeHeightBack) {
     // Cleared: the window is set, and the run goes on to wait for the FIFO.
     ASSERT_TRUE(session.WaitForScreen([](const Screen& s) { return s == ScreenOf({}, 25); }));
     ASSERT_EQ(session.Format("#{scroll_region_upper} #{scroll_region_lower}"), "0 23");
+    ASSERT_TRUE(WaitForLine(dir / "before"));
+    ASSERT_NE(session.Stty("-g"), ReadFile(dir / "before"));
     testsupport::ExpectEndedBySignalWithTheTerminalRestored(session, c, dir.path(), 25);
-    // The cursor stays on the top row (after the "^C" a typed Ctrl-C echoes).
-    EXPECT_EQ(session.Format("#{cursor_y}"), "0");
+    // Nothing echoed, not even the "^C" of a typed Ctrl-C: the screen stays
+    // clear and the cursor on the top row.
+    EXPECT_EQ(session.Capture(), ScreenOf({}, 25));
+    EXPECT_EQ(session.Format("#{cursor_x} #{cursor_y}"), "0 0");
   }
 }
 

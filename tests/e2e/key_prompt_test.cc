@@ -14,52 +14,23 @@
 
 namespace {
 
+using testsupport::Dump;
+using testsupport::kFileNotFoundReport;
+using testsupport::kKeyPrompt;
+using testsupport::kLongerThanThePromptPause;
 using testsupport::ReadFile;
 using testsupport::RunOptions;
 using testsupport::RunProgram;
-using testsupport::Screen;
+using testsupport::ScreenIs;
 using testsupport::TempDir;
 using testsupport::TerminalSession;
+using testsupport::TypeKeyUntilWritten;
 using testsupport::WaitForLine;
 using testsupport::WriteFile;
 
 const std::string kLabel = "Creating & Updating  ";
-const std::string kPrompt = "Hit any key to return to system";
-const std::string kReport =
-    "File not found in module KVL71    at address [0-9A-F]{4}:[0-9A-F]{4}";
 const std::string kProbe = KVL71_CONSOLE_PROBE;
 const std::string kTwoNames = " 'C:\\LISTS\\DIR1.HED' 'C:\\LISTS\\DIR2.HED'";
-
-// Longer than the prompt's pause before it discards typed keys.
-constexpr std::chrono::milliseconds kLongerThanThePause{700};
-
-// True when `screen` starts with `rows`, a row matching as a regular
-// expression, and holds nothing below them.
-bool ScreenIs(const Screen& screen, const std::vector<std::string>& rows) {
-  for (std::size_t i = 0; i < screen.size(); ++i) {
-    const std::string expected = i < rows.size() ? rows[i] : "";
-    if (!std::regex_match(screen[i], std::regex(expected))) return false;
-  }
-  return screen.size() >= rows.size();
-}
-
-// Types `key` until the run's shell has written `path`: a key that a busy
-// machine delivers while the prompt still pauses is discarded, and is typed
-// again.
-bool TypeKeyUntilWritten(const TerminalSession& session, const std::string& key,
-                         const std::string& path) {
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    session.SendKeys(key);
-    if (WaitForLine(path, std::chrono::seconds(2))) return true;
-  }
-  return false;
-}
-
-std::string Dump(const Screen& screen) {
-  std::string all;
-  for (const std::string& row : screen) all += "|" + row + "\n";
-  return all;
-}
 
 struct PromptCase {
   const char* what;
@@ -72,9 +43,9 @@ TEST(KeyPrompt, FatalRunWaitsForAKeyTypedAfterThePromptAndRestoresTheTerminal) {
       {"probe", kProbe + " --fail 53" + kTwoNames,
        {std::regex_replace(kLabel + "C:\\LISTS\\DIR1.HED", std::regex(R"([\\.&])"), R"(\$&)"),
         std::regex_replace(kLabel + "C:\\LISTS\\DIR2.HED", std::regex(R"([\\.&])"), R"(\$&)"),
-        "", kReport, "", kPrompt}},
+        "", kFileNotFoundReport, "", kKeyPrompt}},
       // kvl71 itself, in a folder without KVL.CFG.
-      {"kvl71", testsupport::Kvl71Binary(), {"", kReport, "", kPrompt}},
+      {"kvl71", testsupport::Kvl71Binary(), {"", kFileNotFoundReport, "", kKeyPrompt}},
   };
   for (const PromptCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -85,9 +56,9 @@ TEST(KeyPrompt, FatalRunWaitsForAKeyTypedAfterThePromptAndRestoresTheTerminal) {
     session.SendKeys("Enter", false);
     ASSERT_TRUE(session.WaitForText("abc"));
     session.Go();
-    ASSERT_TRUE(session.WaitForText(kPrompt));
+    ASSERT_TRUE(session.WaitForText(kKeyPrompt));
     EXPECT_TRUE(ScreenIs(session.Capture(), c.shown)) << Dump(session.Capture());
-    std::this_thread::sleep_for(kLongerThanThePause);
+    std::this_thread::sleep_for(kLongerThanThePromptPause);
     EXPECT_FALSE(testsupport::FileExists(dir / "status"))
         << "the keys typed before the prompt ended the wait";
     ASSERT_TRUE(TypeKeyUntilWritten(session, "x", dir / "status"));
@@ -108,14 +79,14 @@ TEST(KeyPrompt, AFullWindowScrollsForTheReportAndThePromptAboveTheBlankBottomRow
   TempDir dir;
   TerminalSession session(60, 15, dir.path(), testsupport::RecordedRunScript(kProbe + " --fail 53" + names));
   session.Go();
-  ASSERT_TRUE(session.WaitForText(kPrompt));
+  ASSERT_TRUE(session.WaitForText(kKeyPrompt));
   // Window rows 1..14: the last ten lines, the empty line, the report, the
   // empty line and the prompt; row 15 stays blank.
   std::vector<std::string> shown;
   for (int k = 11; k <= 20; ++k) shown.push_back(kLabel + "L" + std::to_string(k));
-  shown.insert(shown.end(), {"", kReport, "", kPrompt});
+  shown.insert(shown.end(), {"", kFileNotFoundReport, "", kKeyPrompt});
   EXPECT_TRUE(ScreenIs(session.Capture(), shown)) << Dump(session.Capture());
-  std::this_thread::sleep_for(kLongerThanThePause);
+  std::this_thread::sleep_for(kLongerThanThePromptPause);
   ASSERT_TRUE(TypeKeyUntilWritten(session, " ", dir / "after"));
   EXPECT_EQ(ReadFile(dir / "status"), "53\n");
   // The line end after the key scrolled the window once more.
@@ -133,7 +104,7 @@ TEST(KeyPrompt, NoPromptAndNoWaitWhenStandardInputIsRedirected) {
   ASSERT_TRUE(WaitForLine(dir / "status"));
   EXPECT_EQ(ReadFile(dir / "status"), "53\n");
   EXPECT_TRUE(ScreenIs(session.Capture(),
-                       {kLabel + ".*DIR1\\.HED", kLabel + ".*DIR2\\.HED", "", kReport}))
+                       {kLabel + ".*DIR1\\.HED", kLabel + ".*DIR2\\.HED", "", kFileNotFoundReport}))
       << Dump(session.Capture());
 }
 
@@ -152,7 +123,7 @@ TEST(KeyPrompt, StandardOutputRedirectedToAFileGetsTheReportAndTheScreenOnlyTheC
       kLabel + name17 + "\r\n" + kLabel + "\r\n" + name60 + "\r\n";
   ASSERT_EQ(out.substr(0, progress.size()), progress);
   EXPECT_TRUE(std::regex_match(out.substr(progress.size()),
-                               std::regex("\r\n" + kReport + "\r\n")))
+                               std::regex("\r\n" + kFileNotFoundReport + "\r\n")))
       << out;
   EXPECT_TRUE(ScreenIs(session.Capture(), {})) << Dump(session.Capture());
 }
@@ -164,7 +135,7 @@ TEST(KeyPrompt, ASignalDuringTheWaitRestoresTheTerminalAndEndsTheRunByTheSignal)
     TerminalSession session(
         80, 25, dir.path(), testsupport::SignalledRunScript(kProbe + " --fail 53 NAME"));
     session.Go();
-    ASSERT_TRUE(session.WaitForText(kPrompt));
+    ASSERT_TRUE(session.WaitForText(kKeyPrompt));
     ASSERT_TRUE(WaitForLine(dir / "pid"));
     testsupport::ExpectEndedBySignalWithTheTerminalRestored(session, c, dir.path(), 25);
     EXPECT_EQ(session.Format("#{cursor_x} #{cursor_y}"), "0 5");

@@ -85,7 +85,8 @@ TEST(ManualPages, Kvl71PageReadsIn80ColumnsWithEveryMessage) {
 TEST(ManualPages, HedviewPageReadsIn80Columns) {
   const std::string page = ManPage("hedview.1");
   ExpectFitsIn80Columns(page);
-  for (const char* fact : {"--color=never", "750 bytes", "CP437", "light magenta"}) {
+  for (const char* fact : {"--color=never", "750 bytes", "CP437", "light magenta", "--format=ansi",
+                           "--fragment", "NO_COLOR", "//TRANSLIT", "#FF55FF", "ESC[0;1;33;44m"}) {
     EXPECT_NE(page.find(fact), std::string::npos) << fact;
   }
 }

@@ -36,14 +36,6 @@ std::string FirstLine(const std::string& path) {
   return line;
 }
 
-// The settings of the pane's terminal as they are now.
-std::string SettingsOf(const TerminalSession& session) {
-  const std::string tty = session.Format("#{pane_tty}");
-  RunOptions options;
-  options.args = {"-c", "stty -g < " + tty};
-  return RunProgram("/bin/sh", options).out;
-}
-
 TEST(TerminalRestore, SettingsAfterThePromptEqualThoseBefore) {
   struct Case {
     const char* name;
@@ -65,7 +57,7 @@ TEST(TerminalRestore, SettingsAfterThePromptEqualThoseBefore) {
     ASSERT_TRUE(WaitForLine(dir / "pid"));
     const std::string before = FirstLine(dir / "before");
     // While it waits, the terminal is in the prompt's own mode.
-    EXPECT_NE(SettingsOf(session), before + "\n");
+    EXPECT_NE(session.Stty("-g"), before + "\n");
     // Keys typed in the prompt's short pause are discarded, so a key that
     // arrived there is typed again.
     const int pid = std::stoi(FirstLine(dir / "pid"));

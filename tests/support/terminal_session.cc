@@ -1,10 +1,14 @@
 #include "support/terminal_session.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -132,6 +136,25 @@ std::string TerminalSession::Format(const std::string& format) const {
   return value;
 }
 
+std::string TerminalSession::Stty(const std::string& option) const {
+  return OutputOf("stty " + option + " < " + ShellQuoted(Format("#{pane_tty}")));
+}
+
+bool TerminalSession::WaitForUnreadInput(int bytes) const {
+  const int tty = ::open(Format("#{pane_tty}").c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  if (tty < 0) return false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  bool held = false;
+  for (;;) {
+    int unread = 0;
+    held = ::ioctl(tty, FIONREAD, &unread) == 0 && unread >= bytes;
+    if (held || std::chrono::steady_clock::now() > deadline) break;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+  ::close(tty);
+  return held;
+}
+
 std::string TerminalSession::Tmux(const std::string& arguments) const {
   return OutputOf("tmux -S " + ShellQuoted(socket_) + " -f /dev/null " + arguments +
                   " 2>/dev/null </dev/null");
@@ -165,6 +188,29 @@ void ExpectEndedBySignalWithTheTerminalRestored(const TerminalSession& session,
   EXPECT_EQ(ReadFile(folder + "/after"), ReadFile(folder + "/before"));
   EXPECT_EQ(session.Format("#{scroll_region_upper} #{scroll_region_lower}"),
             "0 " + std::to_string(rows - 1));
+}
+
+bool ScreenIs(const Screen& screen, const std::vector<std::string>& rows) {
+  for (std::size_t i = 0; i < screen.size(); ++i) {
+    const std::string expected = i < rows.size() ? rows[i] : "";
+    if (!std::regex_match(screen[i], std::regex(expected))) return false;
+  }
+  return screen.size() >= rows.size();
+}
+
+std::string Dump(const Screen& screen) {
+  std::string all;
+  for (const std::string& row : screen) all += "|" + row + "\n";
+  return all;
+}
+
+bool TypeKeyUntilWritten(const TerminalSession& session, const std::string& key,
+                         const std::string& path) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    session.SendKeys(key);
+    if (WaitForLine(path, std::chrono::seconds(2))) return true;
+  }
+  return false;
 }
 
 bool WaitForLine(const std::string& path, std::chrono::milliseconds timeout) {

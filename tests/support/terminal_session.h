@@ -25,6 +25,16 @@ PaneCapture RunInTerminal(const std::string& command);
 /// What the screen shows before the script runs.
 inline constexpr char kTextBeforeTheRun[] = "text before the run";
 
+/// The key prompt after a fatal error.
+inline const std::string kKeyPrompt = "Hit any key to return to system";
+
+/// The report of a missing file, as a regular expression: its address varies.
+inline const std::string kFileNotFoundReport =
+    "File not found in module KVL71    at address [0-9A-F]{4}:[0-9A-F]{4}";
+
+/// Longer than the key prompt's pause before it discards typed keys.
+inline constexpr std::chrono::milliseconds kLongerThanThePromptPause{700};
+
 /// One screen of a session: its rows, without blanks at their ends (a screen
 /// does not tell written blanks from empty cells).
 using Screen = std::vector<std::string>;
@@ -64,12 +74,34 @@ class TerminalSession {
   /// A tmux format of the pane, e.g. "#{cursor_y}".
   std::string Format(const std::string& format) const;
 
+  /// What `stty OPTION` prints for the pane's terminal as it is set now, e.g.
+  /// with "-g" or "-a".
+  std::string Stty(const std::string& option) const;
+
+  /// Polls until the pane's terminal holds at least `bytes` typed bytes that
+  /// no program has read yet (in whole lines while it reads lines), or ten
+  /// seconds pass; returns whether it did.
+  bool WaitForUnreadInput(int bytes) const;
+
  private:
   std::string Tmux(const std::string& arguments) const;
 
   std::string socket_;
   std::string cwd_;
 };
+
+/// True when `screen` starts with `rows`, each matching its row as a regular
+/// expression, and holds nothing below them.
+bool ScreenIs(const Screen& screen, const std::vector<std::string>& rows);
+
+/// `screen` for a failure message: "|" and the row, a line each.
+std::string Dump(const Screen& screen);
+
+/// Types `key` in `session` until its script has written `path`: a key that
+/// a busy machine delivers while the key prompt still pauses is discarded,
+/// and is typed again.
+bool TypeKeyUntilWritten(const TerminalSession& session, const std::string& key,
+                         const std::string& path);
 
 /// Polls until `path` exists and holds a line end (a shell's `echo` done), or
 /// `timeout` passes; returns whether it did.

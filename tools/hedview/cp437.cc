@@ -2,38 +2,90 @@
 
 #include <iconv.h>
 
-#include <cerrno>
 #include <stdexcept>
 
 namespace hedview {
 namespace {
 
-// One conversion descriptor for the life of the program.
-iconv_t Cp437ToUtf8() {
-  static const iconv_t descriptor = iconv_open("UTF-8", "CP437");
-  if (descriptor == reinterpret_cast<iconv_t>(-1)) {
-    throw std::runtime_error("the C library cannot convert from CP437");
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
+constexpr std::string_view kUnknown = "?";
+
+// An iconv descriptor that is closed at the end of its scope.
+class Conversion {
+ public:
+  Conversion(const std::string& to, const std::string& from)
+      : descriptor_(iconv_open(to.c_str(), from.c_str())) {
+    if (descriptor_ == reinterpret_cast<iconv_t>(-1)) {
+      throw std::runtime_error("the C library cannot convert from " + from + " to " + to);
+    }
   }
-  return descriptor;
+  ~Conversion() { iconv_close(descriptor_); }
+  Conversion(const Conversion&) = delete;
+  Conversion& operator=(const Conversion&) = delete;
+
+  /// `in` converted, or nothing when iconv fails on it.
+  std::string Convert(std::string_view in) const {
+    std::string source(in);
+    std::string out(16 * source.size() + 16, '\0');
+    char* in_at = source.data();
+    char* out_at = out.data();
+    std::size_t in_left = source.size();
+    std::size_t out_left = out.size();
+    iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(descriptor_, &in_at, &in_left, &out_at, &out_left) == static_cast<std::size_t>(-1) ||
+        iconv(descriptor_, nullptr, nullptr, &out_at, &out_left) == static_cast<std::size_t>(-1)) {
+      return "";
+    }
+    out.resize(out.size() - out_left);
+    return out;
+  }
+
+ private:
+  iconv_t descriptor_;
+};
+
+std::size_t CodePoints(std::string_view utf8) {
+  std::size_t count = 0;
+  for (char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+CharacterTable Utf8Table() {
+  const Conversion decode("UTF-8", "CP437");
+  CharacterTable table;
+  for (int byte = 0; byte < 256; ++byte) {
+    if (byte < 0x20 || byte == 0x7F) {
+      table[byte] = kReplacement;
+    } else {
+      table[byte] = decode.Convert(std::string(1, static_cast<char>(byte)));
+      if (table[byte].empty()) throw std::runtime_error("the C library's CP437 lacks a character");
+    }
+  }
+  return table;
 }
 
 }  // namespace
 
-std::string Utf8FromCp437(std::string_view cp437) {
-  const iconv_t descriptor = Cp437ToUtf8();
-  std::string in(cp437);
-  // A code page 437 character becomes at most three bytes of UTF-8.
-  std::string out(in.size() * 3, '\0');
-  char* in_at = in.data();
-  char* out_at = out.data();
-  std::size_t in_left = in.size();
-  std::size_t out_left = out.size();
-  iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
-  if (iconv(descriptor, &in_at, &in_left, &out_at, &out_left) == static_cast<std::size_t>(-1)) {
-    throw std::runtime_error("CP437 text that iconv cannot convert");
+bool IsUtf8(std::string_view codeset) {
+  return codeset == "UTF-8" || codeset == "utf-8" || codeset == "UTF8" || codeset == "utf8";
+}
+
+const CharacterTable& Cp437Utf8() {
+  static const CharacterTable table = Utf8Table();
+  return table;
+}
+
+CharacterTable Cp437Characters(const std::string& codeset) {
+  if (IsUtf8(codeset)) return Cp437Utf8();
+  const Conversion encode(codeset + "//TRANSLIT", "UTF-8");
+  const Conversion decode("UTF-8", codeset);  // to count the characters of a result
+  CharacterTable table;
+  for (int byte = 0; byte < 256; ++byte) {
+    const std::string encoded = encode.Convert(Cp437Utf8()[byte]);
+    const bool one_character = !encoded.empty() && CodePoints(decode.Convert(encoded)) == 1;
+    table[byte] = one_character ? encoded : std::string(kUnknown);
   }
-  out.resize(out.size() - out_left);
-  return out;
+  return table;
 }
 
 }  // namespace hedview
