@@ -71,7 +71,9 @@ bool InForeground() noexcept { return ::tcgetpgrp(g_display) == ::getpgrp(); }
 // Async-signal-safe: tcgetpgrp, getpgrp and tcsetattr only.
 void PutSettingsBack() noexcept {
   if (!g_echo_off) return;
-  if (InForeground()) ::tcsetattr(g_display, TCSANOW, &g_settings_before);
+  if (InForeground()) {
+    RetryInterrupted([] { return ::tcsetattr(g_display, TCSANOW, &g_settings_before); });
+  }
   g_echo_off = 0;
 }
 
@@ -188,7 +190,7 @@ void WriteDisplay(std::string_view bytes) noexcept {
 
 void TurnEchoOff() noexcept {
   if (g_display == kNoDisplay || g_echo_off || !InForeground() ||
-      ::tcgetattr(g_display, &g_settings_before) != 0) {
+      RetryInterrupted([] { return ::tcgetattr(g_display, &g_settings_before); }) != 0) {
     return;
   }
   struct termios quiet = g_settings_before;
@@ -197,7 +199,9 @@ void TurnEchoOff() noexcept {
   // Taken first: from the change on, an ending signal puts it back.
   TakeSignals();
   g_echo_off = 1;
-  if (::tcsetattr(g_display, TCSANOW, &quiet) != 0) g_echo_off = 0;
+  if (RetryInterrupted([&] { return ::tcsetattr(g_display, TCSANOW, &quiet); }) != 0) {
+    g_echo_off = 0;
+  }
 }
 
 void WriteDisplayOnEndingSignal(std::string_view bytes) {
