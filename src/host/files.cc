@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+
+#include "host/retry.h"
 
 namespace host {
 
@@ -45,13 +48,20 @@ FileOutcome OutcomeOf(int error) noexcept {
 }
 
 FileOutcome Open(const std::string& path, int flags, FileHandle* handle) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+  const int fd =
+      RetryInterrupted([&] { return ::open(path.c_str(), flags | O_CLOEXEC, 0666); });
   if (fd < 0) return OutcomeOf(errno);
   *handle = fd;
   return FileOutcome::kDone;
+}
+
+// Opens a file to be written for reading as well, so that the replacement of
+// its content can read its old start back; a file whose mode forbids reading
+// is opened for writing only.
+FileOutcome OpenToReplace(const std::string& path, int flags, FileHandle* handle) {
+  const FileOutcome outcome = Open(path, O_RDWR | flags, handle);
+  if (outcome != FileOutcome::kAccessDenied) return outcome;
+  return Open(path, O_WRONLY | flags, handle);
 }
 
 char LowerAscii(char c) noexcept {
@@ -79,7 +89,7 @@ FileOutcome OpenFileForReading(const std::string& path, FileHandle* handle) {
   const FileOutcome outcome = Open(path, O_RDONLY, handle);
   if (outcome != FileOutcome::kDone) return outcome;
   struct stat st;
-  if (::fstat(*handle, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (RetryInterrupted([&] { return ::fstat(*handle, &st); }) == 0 && S_ISDIR(st.st_mode)) {
     ::close(*handle);
     return FileOutcome::kIsFolder;
   }
@@ -87,19 +97,16 @@ FileOutcome OpenFileForReading(const std::string& path, FileHandle* handle) {
 }
 
 FileOutcome OpenFileForWriting(const std::string& path, FileHandle* handle) {
-  return Open(path, O_WRONLY, handle);
+  return OpenToReplace(path, 0, handle);
 }
 
 FileOutcome CreateFileForWriting(const std::string& path, FileHandle* handle) {
-  return Open(path, O_WRONLY | O_CREAT, handle);
+  return OpenToReplace(path, O_CREAT, handle);
 }
 
 FileOutcome ReadBlock(FileHandle handle, char* buffer, std::size_t capacity,
                       std::size_t* got) {
-  ssize_t n;
-  do {
-    n = ::read(handle, buffer, capacity);
-  } while (n < 0 && errno == EINTR);
+  const ssize_t n = RetryInterrupted([&] { return ::read(handle, buffer, capacity); });
   if (n < 0) return OutcomeOf(errno);
   *got = static_cast<std::size_t>(n);
   return FileOutcome::kDone;
@@ -122,11 +129,35 @@ FileOutcome WriteBlock(FileHandle handle, std::string_view bytes,
 namespace {
 
 FileOutcome CutTo(FileHandle handle, off_t length) {
-  int result;
-  do {
-    result = ::ftruncate(handle, length);
-  } while (result < 0 && errno == EINTR);
+  const int result = RetryInterrupted([&] { return ::ftruncate(handle, length); });
   return result == 0 ? FileOutcome::kDone : OutcomeOf(errno);
+}
+
+// The old content is read back up to one byte more than a block, the most
+// the channels write at once.
+constexpr std::size_t kReadBack = 513;
+constexpr off_t kNoCut = -1;
+
+// The length to cut the old content of a file to before `bytes` go over it
+// from its start: the length of the start the old content shares with them
+// (the most of it that is a beginning of the new content), or kNoCut when
+// the whole old content is a beginning of them. An old content that cannot
+// be read back (a handle for writing only) shares nothing known: 0.
+off_t SharedStart(FileHandle handle, std::string_view bytes) {
+  char old[kReadBack];
+  std::size_t seen = 0;
+  std::size_t shared = 0;
+  for (;;) {
+    const ssize_t got = RetryInterrupted([&] {
+      return ::pread(handle, old + seen, sizeof old - seen, static_cast<off_t>(seen));
+    });
+    if (got < 0) return 0;
+    if (got == 0) return kNoCut;  // the end, and all of it shared
+    seen += static_cast<std::size_t>(got);
+    const std::size_t comparable = std::min(seen, bytes.size());
+    while (shared < comparable && old[shared] == bytes[shared]) ++shared;
+    if (shared < seen || seen == sizeof old) return static_cast<off_t>(shared);
+  }
 }
 
 }  // namespace
@@ -136,16 +167,20 @@ FileOutcome TruncateFile(FileHandle handle) { return CutTo(handle, 0); }
 FileOutcome ReplaceContent(FileHandle handle, std::string_view bytes,
                            std::size_t* written) {
   *written = 0;
-  // A file longer than the bytes is first cut to their length, never to
-  // nothing; the bytes then go over its start. No old byte ever follows a new
-  // one, and a file no longer than the bytes is not cut at all. (ext4 starts
+  // Whenever the run ends, by any signal, the file must be its old content, a
+  // beginning of the new one, or the new one. So the old content is first cut
+  // to the start it shares with the bytes, which is a beginning of the new
+  // content, and the bytes then go over it: no old byte ever follows a new
+  // one, and none is left that differs from the new content. An old content
+  // that is all a beginning of the bytes is not cut at all. Files rewritten
+  // with much the same content (the headers of one collection share their
+  // opening bytes) are rarely cut to nothing, and that matters: ext4 starts
   // writing a file out at its close when it was cut to length 0, its guard
-  // for programs that replace files without a sync; that made each replaced
-  // header cost ten times its own writing.)
-  struct stat st;
-  if (::fstat(handle, &st) != 0) return OutcomeOf(errno);
-  if (st.st_size > static_cast<off_t>(bytes.size())) {
-    const FileOutcome cut = CutTo(handle, static_cast<off_t>(bytes.size()));
+  // for programs that replace files without a sync, which made each
+  // replaced header cost ten times its own writing.
+  const off_t keep = SharedStart(handle, bytes);
+  if (keep != kNoCut) {
+    const FileOutcome cut = CutTo(handle, keep);
     if (cut != FileOutcome::kDone) return cut;
   }
   const FileOutcome outcome = WriteBlock(handle, bytes, written);
@@ -163,19 +198,24 @@ FileOutcome CloseFile(FileHandle handle) {
 FileOutcome LookUpEntry(const std::string& folder, std::string_view name,
                         std::string* found) {
   struct stat st;
-  if (::lstat(JoinPath(folder, name).c_str(), &st) == 0) {
+  const std::string exact = JoinPath(folder, name);
+  if (RetryInterrupted([&] { return ::lstat(exact.c_str(), &st); }) == 0) {
     found->assign(name);
     return FileOutcome::kDone;
   }
   if (errno != ENOENT) return OutcomeOf(errno);
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) {
-    // A folder that exists but cannot be listed has no other match to offer.
-    if (errno == EACCES) return FileOutcome::kNotFound;
-    return errno == ENOENT ? FileOutcome::kNoFolder : OutcomeOf(errno);
-  }
+  DIR* dir = RetryInterrupted([&] { return ::opendir(folder.c_str()); });
+  if (dir == nullptr) return errno == ENOENT ? FileOutcome::kNoFolder : OutcomeOf(errno);
+  // Every entry is seen before the answer is given: a folder that cannot be
+  // read to its end (a device failure, a refusal) is a refusal, never "no
+  // such name", which would have a second file made beside the one missed.
   bool matched = false;
-  while (const dirent* entry = ::readdir(dir)) {
+  for (;;) {
+    const dirent* entry = RetryInterrupted([&] {
+      errno = 0;
+      return ::readdir(dir);
+    });
+    if (entry == nullptr) break;
     const std::string_view candidate(entry->d_name);
     if (EqualIgnoringCase(candidate, name) &&
         (!matched || candidate < std::string_view(*found))) {
@@ -183,13 +223,17 @@ FileOutcome LookUpEntry(const std::string& folder, std::string_view name,
       matched = true;
     }
   }
+  const int error = errno;
   ::closedir(dir);
+  if (error != 0) return OutcomeOf(error);
   return matched ? FileOutcome::kDone : FileOutcome::kNotFound;
 }
 
 FileOutcome WorkingFolder(std::string* path) {
   char buffer[PATH_MAX];
-  if (::getcwd(buffer, sizeof buffer) == nullptr) return OutcomeOf(errno);
+  if (RetryInterrupted([&] { return ::getcwd(buffer, sizeof buffer); }) == nullptr) {
+    return OutcomeOf(errno);
+  }
   path->assign(buffer);
   return FileOutcome::kDone;
 }

@@ -3,7 +3,8 @@
 //
 // Every refusal comes back as a `FileOutcome`, a small host-neutral class of
 // what went wrong; nothing here decides which error of the run it becomes.
-// Paths are host paths ("/" separated); handles are the host's own.
+// A call that a signal interrupts is made again (host/retry.h). Paths are
+// host paths ("/" separated); handles are the host's own.
 #ifndef KVL71_HOST_FILES_H_
 #define KVL71_HOST_FILES_H_
 
@@ -33,13 +34,15 @@ enum class FileOutcome {
 /// Opens an existing file for reading only. A folder is refused (kIsFolder).
 FileOutcome OpenFileForReading(const std::string& path, FileHandle* handle);
 
-/// Opens an existing file for writing only, keeping its content.
+/// Opens an existing file for writing, keeping its content; for reading as
+/// well where its mode allows, so that ReplaceContent can read back its old
+/// start.
 FileOutcome OpenFileForWriting(const std::string& path, FileHandle* handle);
 
 /// Creates the file empty when it is missing (read and write for everyone,
-/// less the process's mask) and opens it for writing only. The handle is
-/// the creating one, so a mask that takes away the owner's write right does
-/// not refuse the new file to the run that made it.
+/// less the process's mask) and opens it as OpenFileForWriting does. The
+/// handle is the creating one, so a mask that takes away the owner's write
+/// right does not refuse the new file to the run that made it.
 FileOutcome CreateFileForWriting(const std::string& path, FileHandle* handle);
 
 /// Reads up to `capacity` bytes with one read; `*got` is 0 at the end.
@@ -56,7 +59,11 @@ FileOutcome TruncateFile(FileHandle handle);
 
 /// Replaces the whole content of a file opened for writing at its start with
 /// `bytes`, written as WriteBlock writes them: no old byte is left after
-/// them. A file that takes only part of them holds just that part.
+/// them. A file that takes only part of them holds just that part. Wherever
+/// the process is ended meanwhile, even by SIGKILL, the file holds its old
+/// content or a beginning of the bytes: the old content is cut first to the
+/// start it shares with the bytes, read back where the handle allows, else
+/// to nothing.
 FileOutcome ReplaceContent(FileHandle handle, std::string_view bytes,
                            std::size_t* written);
 
@@ -65,7 +72,9 @@ FileOutcome CloseFile(FileHandle handle);
 
 /// Finds the entry `name` in `folder`: the entry of exactly that name, else
 /// the first, in byte order, of the entries equal to it ignoring ASCII letter
-/// case. `*found` is the entry's real name.
+/// case. `*found` is the entry's real name. kNotFound only when the whole
+/// folder was read; a folder that cannot be read, or read to its end, gives
+/// that refusal (kNoFolder when it is missing).
 FileOutcome LookUpEntry(const std::string& folder, std::string_view name,
                         std::string* found);
 

@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "host/process.h"
+#include "host/retry.h"
 #include "host/signals.h"
 
 namespace host {
@@ -20,9 +21,15 @@ struct termios g_saved;
 std::string_view g_on_signal;
 SavedActions g_previous;
 
+// The terminal's settings, set again when a signal interrupts the wait for
+// the output to drain. Async-signal-safe.
+void SetTerminal(int when, const struct termios& settings) noexcept {
+  RetryInterrupted([&] { return ::tcsetattr(STDIN_FILENO, when, &settings); });
+}
+
 // Async-signal-safe: tcsetattr, write, sigaction and raise only.
 extern "C" void EndWaitBySignal(int signal_number) {
-  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_saved);
+  SetTerminal(TCSAFLUSH, g_saved);
   WriteStandardOutput(g_on_signal);
   PassOnSignal(signal_number, g_previous);
 }
@@ -40,21 +47,21 @@ void Sleep(std::chrono::milliseconds pause) noexcept {
 
 void WaitForKey(std::string_view prompt, std::chrono::milliseconds pause,
                 std::string_view on_signal) noexcept {
-  if (::tcgetattr(STDIN_FILENO, &g_saved) != 0) return;
+  if (RetryInterrupted([] { return ::tcgetattr(STDIN_FILENO, &g_saved); }) != 0) return;
   g_on_signal = on_signal;
   TakeEndingSignals(EndWaitBySignal, g_previous);
   struct termios one_key = g_saved;
   one_key.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
   one_key.c_cc[VMIN] = 1;
   one_key.c_cc[VTIME] = 0;
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &one_key);
+  SetTerminal(TCSANOW, one_key);
   WriteStandardOutput(prompt);
   Sleep(pause);
   ::tcflush(STDIN_FILENO, TCIFLUSH);
   char key;
   while (::read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
   }
-  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_saved);
+  SetTerminal(TCSAFLUSH, g_saved);
   GiveBackEndingSignals(g_previous);
   g_on_signal = {};
 }

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "host/retry.h"
+
 namespace host {
 
 void WriteStandardOutput(std::string_view bytes) noexcept {
@@ -21,9 +23,9 @@ void PrepareProcess() noexcept {
   for (int stream = STDIN_FILENO; stream <= STDERR_FILENO; ++stream) {
     if (::fcntl(stream, F_GETFD) >= 0 || errno != EBADF) continue;
     // The lowest free descriptor: `stream` itself, the ones below it being open.
-    const int opened = ::open("/dev/null", O_RDWR);
+    const int opened = RetryInterrupted([] { return ::open("/dev/null", O_RDWR); });
     if (opened >= 0 && opened != stream) {
-      ::dup2(opened, stream);
+      RetryInterrupted([&] { return ::dup2(opened, stream); });
       ::close(opened);
     }
   }

@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "host/retry.h"
 #include "host/signals.h"
 
 // Last: term.h defines the capability names as macros.
@@ -70,7 +71,9 @@ bool InForeground() noexcept { return ::tcgetpgrp(g_display) == ::getpgrp(); }
 // Async-signal-safe: tcgetpgrp, getpgrp and tcsetattr only.
 void PutSettingsBack() noexcept {
   if (!g_echo_off) return;
-  if (InForeground()) ::tcsetattr(g_display, TCSANOW, &g_settings_before);
+  if (InForeground()) {
+    RetryInterrupted([] { return ::tcsetattr(g_display, TCSANOW, &g_settings_before); });
+  }
   g_echo_off = 0;
 }
 
@@ -140,7 +143,8 @@ bool OpenDisplay(bool on_standard_output) noexcept {
   if (on_standard_output) {
     g_display = STDOUT_FILENO;
   } else {
-    g_display = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    g_display =
+        RetryInterrupted([] { return ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC); });
     if (g_display < 0) {
       g_display = kNoDisplay;
       return false;
@@ -186,7 +190,7 @@ void WriteDisplay(std::string_view bytes) noexcept {
 
 void TurnEchoOff() noexcept {
   if (g_display == kNoDisplay || g_echo_off || !InForeground() ||
-      ::tcgetattr(g_display, &g_settings_before) != 0) {
+      RetryInterrupted([] { return ::tcgetattr(g_display, &g_settings_before); }) != 0) {
     return;
   }
   struct termios quiet = g_settings_before;
@@ -195,7 +199,9 @@ void TurnEchoOff() noexcept {
   // Taken first: from the change on, an ending signal puts it back.
   TakeSignals();
   g_echo_off = 1;
-  if (::tcsetattr(g_display, TCSANOW, &quiet) != 0) g_echo_off = 0;
+  if (RetryInterrupted([&] { return ::tcsetattr(g_display, TCSANOW, &quiet); }) != 0) {
+    g_echo_off = 0;
+  }
 }
 
 void WriteDisplayOnEndingSignal(std::string_view bytes) {

@@ -270,32 +270,28 @@ void NormalizeInto(std::string_view name, std::string* full_name) {
 
 // The host path of a full name, each component looked up in its folder when
 // `look_up` is set, else taken as the full name has it. A last component that
-// is not there stays as the full name has it. False when a folder on the way
-// is missing or is no folder.
-bool HostPathOf(std::string_view full_name, bool look_up, std::string* path) {
-  path->assign("/");
+// is not there stays as the full name has it. kNoFolder when a folder on the
+// way is missing or is no folder; a look-up the host refused gives its
+// refusal, so that no file is taken for missing that may be there.
+FileOutcome HostPathOf(std::string_view full_name, bool look_up, std::string* path) {
+  path->assign(1, '/');
   std::string_view rest = full_name.substr(3);  // after "C:\"
-  bool looking = look_up;  // false once a lookup was refused: the open tells why
   while (!rest.empty()) {
     const std::size_t end = std::min(rest.find('\\'), rest.size());
     const std::string_view component = rest.substr(0, end);
     rest.remove_prefix(std::min(end + 1, rest.size()));
     if (component.empty()) continue;
     std::string found(component);
-    if (looking) {
+    if (look_up) {
       const FileOutcome outcome = host::LookUpEntry(*path, component, &found);
       const bool last = rest.find_first_not_of('\\') == std::string_view::npos;
-      if (outcome == FileOutcome::kNoFolder) return false;
-      if (outcome == FileOutcome::kNotFound && !last) return false;
-      if (outcome != FileOutcome::kDone) {
-        found.assign(component);
-        looking = false;
-      }
+      if (outcome == FileOutcome::kNotFound && !last) return FileOutcome::kNoFolder;
+      if (outcome != FileOutcome::kDone && outcome != FileOutcome::kNotFound) return outcome;
     }
     if (path->back() != '/') *path += '/';
     *path += found;
   }
-  return true;
+  return FileOutcome::kDone;
 }
 
 // ---------------------------------------------------------------------------
@@ -369,7 +365,11 @@ void OpenChannelFor(Direction direction, ChannelNumber channel,
     SetUpChannel(direction, channel, handle, std::move(full_name));
     return;
   }
-  if (!HostPathOf(full_name, true, &path)) FailOpen(ErrorCode::PathNotFound);
+  // A missing folder on the way is 76, as the table has it for both opens.
+  const FileOutcome looked_up = HostPathOf(full_name, true, &path);
+  if (looked_up != FileOutcome::kDone) {
+    FailOpen(RefusalError(looked_up, direction == Direction::kInput ? kOpenInput : kOpenOutput));
+  }
   if (direction == Direction::kInput) {
     const FileOutcome opened = host::OpenFileForReading(path, &handle);
     if (opened != FileOutcome::kDone) FailOpen(RefusalError(opened, kOpenInput));

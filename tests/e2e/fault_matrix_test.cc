@@ -99,23 +99,6 @@ RunResult RunBoundedIn(const TempDir& dir) {
   return RunProgram("/usr/bin/timeout", options);
 }
 
-// The report of a fatal error: CR LF, message, module, a location of two
-// groups of four upper-case hexadecimal digits, CR LF.
-::testing::AssertionResult IsReport(const std::string& bytes, const std::string& message) {
-  const std::string head = "\r\n" + message + " in module KVL71    at address ";
-  if (bytes.size() != head.size() + 11 || bytes.compare(0, head.size(), head) != 0 ||
-      bytes.compare(bytes.size() - 2, 2, "\r\n") != 0 || bytes[head.size() + 4] != ':') {
-    return ::testing::AssertionFailure() << "not a \"" << message << "\" report: " << bytes;
-  }
-  for (std::size_t i = head.size(); i < head.size() + 9; ++i) {
-    const char c = bytes[i];
-    if (i != head.size() + 4 && !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) {
-      return ::testing::AssertionFailure() << "bad location in " << bytes;
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
 // Two listings of the same content in the current folder, so that "COUNT"
 // holds the same bytes after either of them.
 void WriteTwoListings(const TempDir& dir) {

@@ -1,7 +1,10 @@
 // The header job end to end: the real kvl71 on real collections in
 // temporary folders, every file it leaves and everything it prints.
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -132,6 +135,47 @@ TEST(HeaderJob, RunsFromAWorkingFolderOfAnyDepth) {
   EXPECT_EQ(result.exit_status, 0) << result.out;
   EXPECT_EQ(result.out, "Creating & Updating  DIR1.HED\r\n");
   EXPECT_EQ(FilesCell(ReadFile(deep + "/DIR1.HED")), "    2");
+}
+
+// A working folder longer than the longest path Linux names (PATH_MAX, 4,096
+// bytes) cannot be obtained: the run ends with 68 "Device unavailable" before
+// it reads or writes a file. The folders are made, and removed, one level at
+// a time through handles, since no path names the deepest of them.
+TEST(HeaderJob, WorkingFolderLongerThanALinuxPathIsDeviceUnavailable) {
+  TempDir top;
+  const std::string name(250, 'd');
+  std::vector<int> levels = {::open(top.path().c_str(), O_DIRECTORY)};
+  std::string deep = top.path();
+  while (deep.size() <= 4096) {
+    ASSERT_EQ(::mkdirat(levels.back(), name.c_str(), 0777), 0);
+    levels.push_back(::openat(levels.back(), name.c_str(), O_DIRECTORY));
+    ASSERT_GE(levels.back(), 0);
+    deep += "/" + name;
+  }
+  const auto write_file = [&](const char* file, const std::string& bytes) {
+    const int fd = ::openat(levels.back(), file, O_WRONLY | O_CREAT, 0666);
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+  };
+  write_file("KVL.CFG", SampleConfig({"One"}, ""));
+  write_file("DIR1", CrLfLines(kSampleListing));
+  RunOptions options;
+  options.cwd = deep;
+  const RunResult result = RunKvl71(options);
+  EXPECT_EQ(result.exit_status, 68);
+  EXPECT_TRUE(IsReport(result.out, "Device unavailable"));
+  std::set<std::string> entries;
+  DIR* folder = ::fdopendir(::dup(levels.back()));
+  while (const dirent* entry = ::readdir(folder)) entries.insert(entry->d_name);
+  ::closedir(folder);
+  EXPECT_EQ(entries, (std::set<std::string>{".", "..", "KVL.CFG", "DIR1"}));
+  ::unlinkat(levels.back(), "KVL.CFG", 0);
+  ::unlinkat(levels.back(), "DIR1", 0);
+  for (std::size_t i = levels.size() - 1; i > 0; --i) {
+    ::close(levels[i]);
+    ::unlinkat(levels[i - 1], name.c_str(), AT_REMOVEDIR);
+  }
+  ::close(levels[0]);
 }
 
 // A new COUNT and a new header are written through the descriptor that

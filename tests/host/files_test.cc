@@ -2,8 +2,10 @@
 // refusal the host reports.
 #include "host/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <utility>
@@ -52,6 +54,30 @@ TEST(HostFiles, LookUpPrefersTheExactNameThenTheFirstInByteOrder) {
   std::string found;
   EXPECT_EQ(host::LookUpEntry(dir / "beta", "X", &found), FileOutcome::kNoFolder);
   EXPECT_EQ(host::LookUpEntry(dir / "none", "X", &found), FileOutcome::kNoFolder);
+}
+
+// A folder that may be searched but not listed: the exact name is found, any
+// other spelling is refused, never reported missing (a file created then
+// would stand beside the one that could not be seen).
+TEST(HostFiles, LookUpInAFolderThatCannotBeListedIsRefused) {
+  TempDir dir;
+  testsupport::MakeDir(dir / "hidden");
+  WriteFile(dir / "hidden/dir1.hed", "old");
+  ::chmod((dir / "hidden").c_str(), 0333);
+  const std::string folder = dir / "hidden";
+  const int status = testsupport::EndStatusInChild(testsupport::BecomeNobody, [&] {
+    std::string found;
+    if (host::LookUpEntry(folder, "dir1.hed", &found) != FileOutcome::kDone) throw RunEnded{1};
+    if (host::LookUpEntry(folder, "DIR1.HED", &found) != FileOutcome::kAccessDenied) {
+      throw RunEnded{2};
+    }
+    if (host::LookUpEntry(folder, "DIR2.HED", &found) != FileOutcome::kAccessDenied) {
+      throw RunEnded{3};
+    }
+    throw RunEnded{42};
+  });
+  ::chmod((dir / "hidden").c_str(), 0755);
+  EXPECT_EQ(status, 42);
 }
 
 TEST(HostFiles, OpensAndCreatesKeepContent) {
@@ -106,28 +132,49 @@ TEST(HostFiles, ReadBlockReadsOnceAndWriteBlockReportsWhatTheFileTook) {
 }
 
 // The first write of a channel replaces a file's content: whatever the old
-// length, the file then holds the new bytes and nothing after them, under the
-// same inode. Under a file-size limit it holds just what it took, also when
-// the old content was shorter than the bytes but longer than that.
+// content, the file then holds the new bytes and nothing after them, under
+// the same inode, also through a handle that cannot read the old content
+// back. Under a file-size limit it holds just what it took, also when the old
+// content was shorter than the bytes but longer than that.
 TEST(HostFiles, ReplaceContentLeavesOnlyTheNewBytes) {
   TempDir dir;
   const std::string path = dir / "file";
-  for (const std::size_t old_size : {0u, 1u, 20u, 750u, 5000u}) {
-    for (const std::size_t new_size : {1u, 20u, 512u}) {
-      WriteFile(path, std::string(old_size, 'o'));
-      struct stat before {};
-      ::stat(path.c_str(), &before);
-      FileHandle handle = -1;
-      ASSERT_EQ(host::OpenFileForWriting(path, &handle), FileOutcome::kDone);
-      std::size_t written = 0;
-      EXPECT_EQ(host::ReplaceContent(handle, std::string(new_size, 'n'), &written),
-                FileOutcome::kDone);
-      EXPECT_EQ(written, new_size);
-      host::CloseFile(handle);
-      EXPECT_EQ(ReadFile(path), std::string(new_size, 'n')) << old_size << " by " << new_size;
-      struct stat after {};
-      ::stat(path.c_str(), &after);
-      EXPECT_EQ(after.st_ino, before.st_ino);
+  const std::string fresh = std::string(300, 'n') + std::string(212, 'm');
+  const std::string olds[] = {
+      "",
+      "x",
+      std::string(20, 'o'),
+      std::string(750, 'o'),
+      std::string(5000, 'o'),
+      fresh.substr(0, 100),                             // a beginning of the bytes
+      fresh,                                            // the bytes themselves
+      fresh + std::string(238, 'o'),                    // the bytes and more
+      fresh.substr(0, 299) + std::string(451, 'o'),     // a shared start, longer
+      fresh.substr(0, 299) + "o",                       // a shared start, shorter
+  };
+  for (const bool can_read : {true, false}) {
+    for (const std::string& old : olds) {
+      for (const std::size_t new_size : {1u, 20u, 512u}) {
+        const std::string bytes = fresh.substr(0, new_size);
+        WriteFile(path, old);
+        struct stat before {};
+        ::stat(path.c_str(), &before);
+        FileHandle handle = -1;
+        if (can_read) {
+          ASSERT_EQ(host::OpenFileForWriting(path, &handle), FileOutcome::kDone);
+        } else {
+          handle = ::open(path.c_str(), O_WRONLY);
+          ASSERT_GE(handle, 0);
+        }
+        std::size_t written = 0;
+        EXPECT_EQ(host::ReplaceContent(handle, bytes, &written), FileOutcome::kDone);
+        EXPECT_EQ(written, new_size);
+        host::CloseFile(handle);
+        EXPECT_EQ(ReadFile(path), bytes) << old.size() << " by " << new_size << ", " << can_read;
+        struct stat after {};
+        ::stat(path.c_str(), &after);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+      }
     }
   }
 
@@ -148,6 +195,27 @@ TEST(HostFiles, ReplaceContentLeavesOnlyTheNewBytes) {
     EXPECT_EQ(ReadFile(path), std::string(static_cast<std::size_t>(limit), 'n'))
         << old_size << " under " << limit;
   }
+}
+
+// A file whose mode forbids reading is still opened for writing, and its
+// content replaced.
+TEST(HostFiles, FileThatMayOnlyBeWrittenIsReplaced) {
+  TempDir dir;
+  const std::string path = dir / "file";
+  WriteFile(path, std::string(750, 'o'));
+  ::chmod(path.c_str(), 0222);
+  const int status = testsupport::EndStatusInChild(testsupport::BecomeNobody, [&] {
+    FileHandle h = -1;
+    if (host::OpenFileForWriting(path, &h) != FileOutcome::kDone) throw RunEnded{1};
+    std::size_t written = 0;
+    if (host::ReplaceContent(h, std::string(512, 'n'), &written) != FileOutcome::kDone) {
+      throw RunEnded{2};
+    }
+    host::CloseFile(h);
+    throw RunEnded{42};
+  });
+  EXPECT_EQ(status, 42);
+  EXPECT_EQ(ReadFile(path), std::string(512, 'n'));
 }
 
 }  // namespace

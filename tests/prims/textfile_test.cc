@@ -566,6 +566,11 @@ TEST_F(TextFileTest, DeniedAccessAsAnUnprivilegedUser) {
   testsupport::MakeDir(PathOf("LOCKED"));
   ::chmod(PathOf("LOCKED").c_str(), 0555);
   WriteFile(PathOf("OPEN"), "A\r\n");
+  // A folder that may be searched and written but not listed.
+  testsupport::MakeDir(PathOf("HIDDEN"));
+  WriteFile(PathOf("HIDDEN/dir1"), "A\r\n");
+  WriteFile(PathOf("HIDDEN/dir1.hed"), "old");
+  ::chmod(PathOf("HIDDEN").c_str(), 0333);
   struct Case {
     const char* what;
     std::function<void()> body;
@@ -575,6 +580,10 @@ TEST_F(TextFileTest, DeniedAccessAsAnUnprivilegedUser) {
       {"read-only file for output", [] { OpenForOutput(2, "RDONLY"); }, 75},
       {"create in a read-only folder", [] { OpenForOutput(2, "LOCKED\\NEW"); }, 75},
       {"unreadable file for input", [] { OpenForInput(1, "SECRET"); }, 75},
+      {"name in another case in a folder that cannot be listed, input",
+       [] { OpenForInput(1, "HIDDEN\\DIR1"); }, 75},
+      {"name in another case in a folder that cannot be listed, output",
+       [] { OpenForOutput(2, "HIDDEN\\DIR1.HED"); }, 75},
       {"readable file for input", [] {
          OpenForInput(1, "OPEN");
          CloseChannel(1);
@@ -585,6 +594,9 @@ TEST_F(TextFileTest, DeniedAccessAsAnUnprivilegedUser) {
     EXPECT_EQ(EndStatusInChild(BecomeNobody, c.body), c.status) << c.what;
   }
   EXPECT_FALSE(FileExists(PathOf("LOCKED/NEW")));
+  ::chmod(PathOf("HIDDEN").c_str(), 0755);
+  EXPECT_FALSE(FileExists(PathOf("HIDDEN/DIR1.HED"))) << "a second header beside dir1.hed";
+  EXPECT_EQ(ReadFile(PathOf("HIDDEN/dir1.hed")), "old");
 }
 
 TEST_F(TextFileTest, NoFreeHandle) {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -72,6 +73,24 @@ void MakeDir(const std::string& path) {
   ::chmod(path.c_str(), 0777);
 }
 
+namespace {
+
+// Changes to the folder `path`; one too long to name in one call is reached
+// a component at a time.
+bool ChangeFolder(const std::string& path) {
+  if (::chdir(path.c_str()) == 0) return true;
+  if (errno != ENAMETOOLONG || (path.starts_with('/') && ::chdir("/") != 0)) return false;
+  std::size_t start = 0;
+  while (start < path.size()) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    if (end > start && ::chdir(path.substr(start, end - start).c_str()) != 0) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
 StartedProgram StartProgram(const std::string& program, const RunOptions& options,
                             const TempDir& capture) {
   const std::string out_path = capture / "stdout";
@@ -104,7 +123,7 @@ StartedProgram StartProgram(const std::string& program, const RunOptions& option
       ::close(ends[1]);
     }
     ::setsid();  // no controlling terminal: the child sees no display
-    if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) ::_exit(127);
+    if (!options.cwd.empty() && !ChangeFolder(options.cwd)) ::_exit(127);
     if (options.file_size_limit >= 0) {
       if (options.ignore_sigxfsz) ::signal(SIGXFSZ, SIG_IGN);
       struct rlimit limit;

@@ -42,7 +42,7 @@ enum class StandardOutput {
 };
 
 struct RunOptions {
-  std::string cwd;                 // working folder of the child
+  std::string cwd;                 // working folder of the child, of any length
   std::vector<std::string> args;   // arguments after the program name
   std::string stdin_path = "/dev/null";
   StandardOutput stdout_to = StandardOutput::kCaptured;

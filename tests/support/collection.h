@@ -1,7 +1,10 @@
 // Test support for the header job: collections of listings written as real
-// files, and the fields read back out of a header file.
+// files, the fields read back out of a header file, and the form of the
+// fatal error report.
 #ifndef KVL71_TESTS_SUPPORT_COLLECTION_H_
 #define KVL71_TESTS_SUPPORT_COLLECTION_H_
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -30,6 +33,11 @@ std::string HeaderColumns(const std::string& bytes, int line, int first, int las
 
 /// Text converted from UTF-8 to code page 437 (through iconv).
 std::string Cp437FromUtf8(const std::string& utf8);
+
+/// Whether `bytes` are the fatal error report of `message`: CR LF, the
+/// message, the module, a location of two groups of four upper-case
+/// hexadecimal digits, CR LF.
+::testing::AssertionResult IsReport(const std::string& bytes, const std::string& message);
 
 }  // namespace testsupport
 
