@@ -23,6 +23,7 @@ void ExpectExampleCollectionRuns(const std::string& bin_dir) {
             "Creating & Updating  LISTS\\DIR3.HED\r\n");
   RunOptions view;
   view.args = {"--color=never"};
+  view.env = {"LC_ALL=C.UTF-8"};  // the box in its own characters, whatever the locale
   for (const char* header : {"LISTS/DIR1.HED", "LISTS/DIR2.HED", "LISTS/DIR3.HED"}) {
     ASSERT_TRUE(FileExists(dir / header)) << header;
     EXPECT_EQ(ReadFile(dir / header).size(), 750u) << header;
