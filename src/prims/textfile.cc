@@ -553,26 +553,32 @@ TextChannel& OutputChannel(ChannelNumber channel) {
   return *found;
 }
 
-// Writes the waiting bytes; the first write replaces the old content, and a
-// channel closed before any write empties its file. A refusal, or a file that
-// takes fewer bytes, closes the channel first.
-void WriteWaitingBytes(TextChannel& channel) {
+// Hands the waiting bytes to the file; the first write replaces the old
+// content, and a channel closed before any write empties its file.
+FileOutcome PutWaitingBytes(TextChannel& channel) {
   std::size_t written = 0;
   const std::string_view bytes(channel.buffer(), channel.fill);
   FileOutcome outcome = FileOutcome::kDone;
   if (!channel.truncation_pending) {
-    if (bytes.empty()) return;
+    if (bytes.empty()) return FileOutcome::kDone;
     outcome = host::WriteBlock(channel.handle, bytes, &written);
   } else if (bytes.empty()) {
     outcome = host::TruncateFile(channel.handle);
   } else {
     outcome = host::ReplaceContent(channel.handle, bytes, &written);
   }
-  if (outcome != FileOutcome::kDone) {
-    FailChannel(channel, RefusalError(outcome, kWrite));
+  if (outcome == FileOutcome::kDone) {
+    channel.truncation_pending = false;
+    channel.fill = 0;
   }
-  channel.truncation_pending = false;
-  channel.fill = 0;
+  return outcome;
+}
+
+// Writes the waiting bytes. A refusal, or a file that takes fewer bytes,
+// closes the channel first, so the file keeps what it took.
+void WriteWaitingBytes(TextChannel& channel) {
+  const FileOutcome outcome = PutWaitingBytes(channel);
+  if (outcome != FileOutcome::kDone) FailChannel(channel, RefusalError(outcome, kWrite));
 }
 
 }  // namespace
@@ -725,6 +731,17 @@ void CloseAllChannels(CallSite site) {
   const ProgramStep step(site);
   for (ChannelNumber channel = 1; channel <= kLastChannel; ++channel) {
     CloseChannel(channel);
+  }
+}
+
+void CloseAllChannelsAfterFailure() noexcept {
+  for (ChannelNumber channel = 1; channel <= kLastChannel; ++channel) {
+    TextChannel* open = OpenChannel(channel);
+    if (open == nullptr) continue;
+    if (open->direction == Direction::kOutput) PutWaitingBytes(*open);
+    const host::FileHandle handle = open->handle;
+    ReleaseChannel(channel);
+    host::CloseFile(handle);
   }
 }
 

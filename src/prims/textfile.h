@@ -197,6 +197,12 @@ void CloseChannel(ChannelNumber channel, CallSite site = CallSite::current());
 /// Closes every open channel.
 void CloseAllChannels(CallSite site = CallSite::current());
 
+/// The close at the fatal end of a run: writes each open channel's waiting
+/// bytes and closes it, ignoring any refusal, and raises nothing, so the run
+/// ends with the failure that ended it. A channel whose own write failed was
+/// closed before that failure was raised.
+void CloseAllChannelsAfterFailure() noexcept;
+
 /// The full name a given file name opens under: drive, folder and the 8.3
 /// name rules applied, upper case.
 Text NormalizeFileName(std::string_view name, CallSite site = CallSite::current());

@@ -682,4 +682,25 @@ TEST_F(TextFileTest, DiskFullWhileTheRunEnds) {
   EXPECT_EQ(ReadFile(PathOf("FITS2")), std::string(50, 'k'));
 }
 
+// A run that really ends, and whose fatal close meets a second failure (the
+// disk of channel 2 is full): the close goes on with channel 4, the report is
+// written once, for the first failure, and the process exits with it.
+TEST_F(TextFileTest, SecondFailureDuringTheFatalCloseEndsTheRunOnce) {
+  const testsupport::RealEnd end = testsupport::RealEndInChild(
+      [] { return LimitFileSize(100); },
+      [] {
+        OpenForOutput(2, "FULL");
+        WriteText(2, std::string(300, 'f'));
+        OpenForOutput(4, "FITS");
+        WriteText(4, std::string(50, 'k'));
+        OpenForInput(3, "MISSING");
+      },
+      PathOf("REPORT"));
+  EXPECT_EQ(end.status, 53);
+  EXPECT_EQ(end.output.find("File not found in module KVL71    at address "), 2u) << end.output;
+  EXPECT_EQ(end.output.size(), 2 + 14 + 11 + 8 + 12 + 9 + 2) << end.output;
+  EXPECT_EQ(ReadFile(PathOf("FULL")), std::string(100, 'f'));
+  EXPECT_EQ(ReadFile(PathOf("FITS")), std::string(50, 'k'));
+}
+
 }  // namespace

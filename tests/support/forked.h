@@ -5,6 +5,7 @@
 #define KVL71_TESTS_SUPPORT_FORKED_H_
 
 #include <functional>
+#include <string>
 
 namespace testsupport {
 
@@ -15,6 +16,20 @@ inline constexpr int kChildBroke = -2;
 /// the run ended with, 0 for EndRun, -1 when `body` returned, or kChildBroke.
 int EndStatusInChild(const std::function<bool()>& prepare,
                      const std::function<void()>& body);
+
+/// How a run ended for real in a forked child: its exit status (kChildBroke
+/// when `prepare` failed or it was killed, -1 when `body` returned) and what
+/// it wrote to standard output.
+struct RealEnd {
+  int status = kChildBroke;
+  std::string output;
+};
+
+/// Runs `body` in a forked child after `prepare`, as a real run: the run is
+/// started, standard input is /dev/null and standard output the file
+/// `output_path`, so the end writes its report and ends the process.
+RealEnd RealEndInChild(const std::function<bool()>& prepare,
+                       const std::function<void()>& body, const std::string& output_path);
 
 /// In a child: files grow to at most `bytes`; SIGXFSZ is ignored, so a
 /// write past the limit is refused (EFBIG) or short instead of killing.
