@@ -203,8 +203,4 @@ void CloseAllChannels(CallSite site = CallSite::current());
 /// closed before that failure was raised.
 void CloseAllChannelsAfterFailure() noexcept;
 
-/// The full name a given file name opens under: drive, folder and the 8.3
-/// name rules applied, upper case.
-Text NormalizeFileName(std::string_view name, CallSite site = CallSite::current());
-
 #endif  // KVL71_PRIMS_TEXTFILE_H_
