@@ -171,7 +171,7 @@ class FullNameBuilder {
 
 }  // namespace
 
-void NormalizeInto(std::string_view name, std::string* full_name) {
+void FormFullName(std::string_view name, std::string* full_name) {
   if (name.empty()) RaiseFatalError(ErrorCode::BadFileNameOrNumber);
   if (NamesDevice(name)) RaiseFatalError(ErrorCode::DeviceUnavailable);
   if (name.size() >= 2 && name[1] == ':') {
@@ -190,7 +190,7 @@ void NormalizeInto(std::string_view name, std::string* full_name) {
 // `look_up` is set, else taken as the full name has it. A last component that
 // is not there stays as the full name has it. False when a folder on the way
 // is missing or is no folder.
-bool HostPathOf(std::string_view full_name, bool look_up, std::string* path) {
+bool FormHostPath(std::string_view full_name, bool look_up, std::string* path) {
   path->assign("/");
   std::string_view rest = full_name.substr(3);  // after "C:\"
   bool looking = look_up;  // false once a lookup was refused: the open tells why
@@ -219,6 +219,6 @@ bool HostPathOf(std::string_view full_name, bool look_up, std::string* path) {
 Text NormalizeFileName(std::string_view name, CallSite site) {
   const ProgramStep step(site);
   std::string full_name;
-  NormalizeInto(name, &full_name);
+  FormFullName(name, &full_name);
   return Text(full_name);
 }

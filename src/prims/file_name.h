@@ -13,13 +13,13 @@
 /// Forms the full name of a given file name in `*full_name`; a name that
 /// breaks the rules ends the run (52 empty, 64 bad, 68 another drive or a
 /// device).
-void NormalizeInto(std::string_view name, std::string* full_name);
+void FormFullName(std::string_view name, std::string* full_name);
 
 /// The host path of a full name, each component looked up in its folder when
 /// `look_up` is set, else taken as the full name has it. A last component that
 /// is not there stays as the full name has it. False when a folder on the way
 /// is missing or is no folder.
-bool HostPathOf(std::string_view full_name, bool look_up, std::string* path);
+bool FormHostPath(std::string_view full_name, bool look_up, std::string* path);
 
 /// The full name a given file name opens under: drive, folder and the 8.3
 /// name rules applied, upper case.

@@ -97,7 +97,8 @@ ErrorCode RefusalError(FileOutcome outcome, Step step) noexcept {
 // ---------------------------------------------------------------------------
 // Channels.
 
-TextChannel* OpenChannel(ChannelNumber channel) noexcept {
+// The open channel of that number; none when it is not open.
+TextChannel* FindChannel(ChannelNumber channel) noexcept {
   if (channel < 1 || channel > kLastChannel) return nullptr;
   return g_channels[static_cast<std::size_t>(channel)].get();
 }
@@ -139,14 +140,15 @@ void SetUpChannel(Direction direction, ChannelNumber channel,
   g_channels[static_cast<std::size_t>(channel)] = std::move(record);
 }
 
-void OpenChannelFor(Direction direction, ChannelNumber channel,
+// Opens the file `name` on `channel` for `direction`.
+void OpenOnChannel(Direction direction, ChannelNumber channel,
                     std::string_view name) {
   std::string full_name;
-  NormalizeInto(name, &full_name);
+  FormFullName(name, &full_name);
   if (channel < 1 || channel > kLastChannel) {
     RaiseFatalError(ErrorCode::BadFileNameOrNumber);
   }
-  if (OpenChannel(channel) != nullptr) {
+  if (FindChannel(channel) != nullptr) {
     RaiseFatalError(ErrorCode::FileAlreadyOpen);
   }
   ChargeTextSpace(kBlockSize, ErrorCode::OutOfMemory);
@@ -158,14 +160,14 @@ void OpenChannelFor(Direction direction, ChannelNumber channel,
   // name; only a path that does not open is looked up.
   std::string path;
   host::FileHandle handle = -1;
-  HostPathOf(full_name, false, &path);
+  FormHostPath(full_name, false, &path);
   const auto open = direction == Direction::kInput ? host::OpenFileForReading
                                                    : host::OpenFileForWriting;
   if (open(path, &handle) == FileOutcome::kDone) {
     SetUpChannel(direction, channel, handle, std::move(full_name));
     return;
   }
-  if (!HostPathOf(full_name, true, &path)) FailOpen(ErrorCode::PathNotFound);
+  if (!FormHostPath(full_name, true, &path)) FailOpen(ErrorCode::PathNotFound);
   if (direction == Direction::kInput) {
     const FileOutcome opened = host::OpenFileForReading(path, &handle);
     if (opened != FileOutcome::kDone) FailOpen(RefusalError(opened, kOpenInput));
@@ -331,7 +333,7 @@ void AssembleLine(TextChannel& in, Text& line) {
 }
 
 TextChannel& InputChannel(ChannelNumber channel, ErrorCode when_output) {
-  TextChannel* found = OpenChannel(channel);
+  TextChannel* found = FindChannel(channel);
   if (found == nullptr) RaiseFatalError(ErrorCode::BadFileNameOrNumber);
   if (found->direction != Direction::kInput) RaiseFatalError(when_output);
   return *found;
@@ -341,7 +343,7 @@ TextChannel& InputChannel(ChannelNumber channel, ErrorCode when_output) {
 // Output.
 
 TextChannel& OutputChannel(ChannelNumber channel) {
-  TextChannel* found = OpenChannel(channel);
+  TextChannel* found = FindChannel(channel);
   if (found == nullptr) RaiseFatalError(ErrorCode::BadFileNameOrNumber);
   if (found->direction != Direction::kOutput) {
     RaiseFatalError(ErrorCode::BadFileMode);
@@ -381,12 +383,12 @@ void WriteWaitingBytes(TextChannel& channel) {
 
 void OpenForInput(ChannelNumber channel, std::string_view name, CallSite site) {
   const ProgramStep step(site);
-  OpenChannelFor(Direction::kInput, channel, name);
+  OpenOnChannel(Direction::kInput, channel, name);
 }
 
 void OpenForOutput(ChannelNumber channel, std::string_view name, CallSite site) {
   const ProgramStep step(site);
-  OpenChannelFor(Direction::kOutput, channel, name);
+  OpenOnChannel(Direction::kOutput, channel, name);
 }
 
 bool AtEndOfFile(ChannelNumber channel, CallSite site) {
@@ -512,7 +514,7 @@ void WriteLineEnd(ChannelNumber channel, CallSite site) { WriteText(channel, "\r
 
 void CloseChannel(ChannelNumber channel, CallSite site) {
   const ProgramStep step(site);
-  TextChannel* open = OpenChannel(channel);
+  TextChannel* open = FindChannel(channel);
   if (open == nullptr) return;
   if (open->direction == Direction::kOutput) WriteWaitingBytes(*open);
   const host::FileHandle handle = open->handle;
@@ -532,7 +534,7 @@ void CloseAllChannels(CallSite site) {
 
 void CloseAllChannelsAfterFailure() noexcept {
   for (ChannelNumber channel = 1; channel <= kLastChannel; ++channel) {
-    TextChannel* open = OpenChannel(channel);
+    TextChannel* open = FindChannel(channel);
     if (open == nullptr) continue;
     if (open->direction == Direction::kOutput) PutWaitingBytes(*open);
     const host::FileHandle handle = open->handle;
