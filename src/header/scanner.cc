@@ -19,15 +19,16 @@ std::string_view SizeField(std::string_view line) { return MiddleView(line, 15, 
 
 void ScanListing(std::string_view listing_file_name, ListingTotals& totals) {
   OpenForInput(kListingChannel, listing_file_name);
-  auto add_entry = [&totals](std::string_view line) {
-    if (!IsEntryLine(line)) return;
-    totals.FileCount += 1;  // exact below 2^64, so the figure addition's own result
+  std::string_view line;
+  while (ReadNextLine(kListingChannel, &line)) {
+    if (!IsEntryLine(line)) continue;
+    // The wide sum is exact below 2^64, so storing it rounds as this sum does.
+    totals.FileCount += 1;
     const std::string_view field = SizeField(line);
     uint32_t plain;
     const Figure size = ReadSizeField(field, &plain) ? plain : ParseNumber(field);
     totals.ByteTotal = AddFigures(totals.ByteTotal, size);
-  };
-  ForEachLine(kListingChannel, add_entry);
+  }
   CloseChannel(kListingChannel);
   totals.KilobyteTotal = KilobytesOf(totals.ByteTotal);
 }

@@ -85,21 +85,6 @@ class ProgramStep {
   CallSite outer_site_;  // the site of a paused step, put back at the end
 };
 
-/// Held while an operation hands control back to its caller's code (a
-/// visitor of lines): the steps that code takes are its own.
-class ProgramStepPause {
- public:
-  ProgramStepPause() noexcept : paused_(run_internal::g_in_step) {
-    run_internal::g_in_step = false;
-  }
-  ~ProgramStepPause() { run_internal::g_in_step = paused_; }
-  ProgramStepPause(const ProgramStepPause&) = delete;
-  ProgramStepPause& operator=(const ProgramStepPause&) = delete;
-
- private:
-  bool paused_;
-};
-
 /// Thrown instead of ending the process when runs are in-process (tests and
 /// fuzzing): the run's end status, 0 or the error number.
 struct RunEnded {

@@ -1,5 +1,11 @@
 // Text files on numbered channels.
 //
+// Reading: each block is marked in one pass (every byte up to 0x1A); a line
+// that ends at a CR inside the buffer is seen where it lies, one that runs on
+// into the next block is carried in front of that block and seen there, and
+// any other is assembled by the line rules byte class by byte class. A line
+// is checked against the room the text space has, not charged to it.
+//
 // Refusals of the host become the run's errors by one table (kRefusalErrors),
 // by the step that was refused.
 #include "prims/textfile.h"
@@ -26,8 +32,7 @@ namespace {
 using host::FileOutcome;
 
 constexpr std::size_t kBlockSize = 512;
-using textfile_internal::kMarkWords;
-static_assert(kMarkWords == kBlockSize / 64);
+constexpr std::size_t kMarkWords = kBlockSize / 64;
 constexpr ChannelNumber kLastChannel = 255;
 constexpr char kCR = 0x0D;
 constexpr char kLF = 0x0A;
@@ -44,8 +49,11 @@ struct TextChannel {
   std::size_t position = 0;  // input: the next byte to hand out
   bool at_end = false;
   bool truncation_pending = false;
-  // input: bit i set when buffer[i] is at most 0x1A (below fill)
-  uint64_t line_bytes[kMarkWords] = {};
+  // input: a line that is not seen where it lies in the buffer is assembled
+  // here; the storage is kept for the next such line.
+  std::string line;
+  // input: bit i of word i / 64 is set when buffer[i] is at most 0x1A
+  uint64_t marks[kMarkWords] = {};
   // The block buffer is the second half. On input the first half takes the
   // start of a line that goes on in the next block, so that the whole line
   // lies in one piece just in front of that block's bytes. The buffer starts
@@ -188,87 +196,68 @@ void OpenOnChannel(Direction direction, ChannelNumber channel,
 
 // Marks the bytes of a freshly read block that may be one a line treats
 // specially: every byte up to 0x1A, which takes in CR, LF, 0x00 and 0x1A. The
-// whole block is scanned at once, so finding the end of each line is a look
-// at a few bits; the other control bytes marked are passed over there.
+// whole block is looked at in one pass, so finding the end of each line is a
+// look at a few bits; the other control bytes marked are passed over there.
 void MarkLineBytes(TextChannel& channel) noexcept {
-  uint64_t* bits = channel.line_bytes;
+  uint64_t* marks = channel.marks;
+  for (std::size_t word = 0; word < kMarkWords; ++word) {
+    const char* bytes = channel.buffer() + word * 64;
+    uint64_t found = 0;
 #if defined(__SSE2__)
-  const __m128i highest = _mm_set1_epi8(kEndMark);
-  for (std::size_t word = 0; word < kMarkWords; ++word) {
-    uint64_t found = 0;
+    const __m128i highest = _mm_set1_epi8(kEndMark);
     for (std::size_t part = 0; part < 4; ++part) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(
-          channel.buffer() + word * 64 + part * 16));
+      const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes + part * 16));
       const __m128i hits = _mm_cmpeq_epi8(_mm_min_epu8(v, highest), v);
-      found |= static_cast<uint64_t>(
-                   static_cast<unsigned>(_mm_movemask_epi8(hits)))
-               << (part * 16);
+      found |= uint64_t{static_cast<unsigned>(_mm_movemask_epi8(hits))} << (part * 16);
     }
-    bits[word] = found;
-  }
 #else
-  for (std::size_t word = 0; word < kMarkWords; ++word) {
-    uint64_t found = 0;
     for (std::size_t i = 0; i < 64; ++i) {
-      const auto c = static_cast<unsigned char>(channel.buffer()[word * 64 + i]);
-      if (c <= kEndMark) found |= uint64_t{1} << i;
+      if (static_cast<unsigned char>(bytes[i]) <= kEndMark) found |= uint64_t{1} << i;
     }
-    bits[word] = found;
-  }
 #endif
+    marks[word] = found;
+  }
   // Bytes past the fill are left from an earlier block: never a line's end.
   const std::size_t last = channel.fill / 64;
   if (last < kMarkWords) {
-    bits[last] &= (uint64_t{1} << (channel.fill % 64)) - 1;
-    std::fill(bits + last + 1, bits + kMarkWords, uint64_t{0});
+    marks[last] &= (uint64_t{1} << (channel.fill % 64)) - 1;
+    std::fill(marks + last + 1, marks + kMarkWords, uint64_t{0});
   }
-}
-
-// The index of the first marked byte at or after `from` (below the fill);
-// the fill when none.
-std::size_t NextMarkedByte(const TextChannel& channel, std::size_t from) noexcept {
-  std::size_t word = from / 64;
-  uint64_t bits = textfile_internal::MarksFrom(channel.line_bytes, from);
-  while (bits == 0) {
-    if (++word >= kMarkWords) return channel.fill;
-    bits = channel.line_bytes[word];
-  }
-  return word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
 }
 
 bool IsLineByte(char c) noexcept { return c == kCR || c == kLF || c == 0 || c == kEndMark; }
 
 // The index of the first CR, LF, 0x00 or 0x1A at or after `from`; the fill
-// when none.
-inline std::size_t NextLineByte(const TextChannel& channel, std::size_t from) noexcept {
-  std::size_t at = NextMarkedByte(channel, from);
-  while (at != channel.fill && !IsLineByte(channel.buffer()[at])) {
-    if (++at == channel.fill) break;
-    at = NextMarkedByte(channel, at);
+// when there is none.
+std::size_t FindLineByte(const TextChannel& in, std::size_t from) noexcept {
+  for (std::size_t word = from / 64; word < kMarkWords; ++word) {
+    uint64_t marks = in.marks[word];
+    if (word == from / 64) marks &= ~uint64_t{0} << (from % 64);
+    while (marks != 0) {
+      const std::size_t at = word * 64 + static_cast<std::size_t>(std::countr_zero(marks));
+      if (IsLineByte(in.buffer()[at])) return at;
+      marks &= marks - 1;
+    }
   }
-  return at;
+  return in.fill;
 }
 
-// Looks for the end of a plain line from `from`. `*stop` is the line's
-// first line byte, the fill when there is none.
-inline bool FindPlainLineEnd(const TextChannel& in, std::size_t from, std::size_t* stop) noexcept {
-  *stop = NextLineByte(in, from);
-  return textfile_internal::EndsPlainlyAt(in.buffer(), in.fill, *stop);
+// The longest line that may be read now: as long as a text may be, and no
+// longer than the text space has room for. A longer line ends the run with
+// 14, as a text holding it would, at the same length.
+std::size_t LineRoom() noexcept {
+  return std::min(kMaxTextLength, kTextSpaceBytes - TextSpaceInUse());
 }
 
-// Moves past the CR at `stop` and an LF right after it.
-inline void PassLineEnd(TextChannel& in, std::size_t stop) noexcept {
-  in.position = textfile_internal::PastLineEnd(in.buffer(), stop);
+void CheckLineLength(std::size_t length) {
+  if (length > LineRoom()) RaiseFatalError(ErrorCode::OutOfStringSpace);
 }
 
 // Reads the next block into a used-up buffer; false at the end of the data.
 bool ReadNextBlock(TextChannel& channel) {
   std::size_t got = 0;
-  const FileOutcome outcome =
-      host::ReadBlock(channel.handle, channel.buffer(), kBlockSize, &got);
-  if (outcome != FileOutcome::kDone) {
-    RaiseFatalError(RefusalError(outcome, kRead));
-  }
+  const FileOutcome outcome = host::ReadBlock(channel.handle, channel.buffer(), kBlockSize, &got);
+  if (outcome != FileOutcome::kDone) RaiseFatalError(RefusalError(outcome, kRead));
   channel.position = 0;
   channel.fill = got;
   channel.at_end = got == 0;
@@ -278,7 +267,7 @@ bool ReadNextBlock(TextChannel& channel) {
 
 // Makes sure an unused byte is in the buffer, reading the next block when the
 // buffer is used up. False when none is left.
-inline bool FillBuffer(TextChannel& channel) {
+bool FillBuffer(TextChannel& channel) {
   if (channel.at_end) return false;
   return channel.position < channel.fill || ReadNextBlock(channel);
 }
@@ -292,37 +281,42 @@ bool PeekByte(TextChannel& channel, char* byte) {
   return *byte != kEndMark;
 }
 
-// Takes the bytes of a line that starts at the next byte, which is there,
-// into `line` (empty), through its line end.
-void AssembleLine(TextChannel& in, Text& line) {
+// Appends bytes to the line being assembled.
+void AddToLine(TextChannel& in, std::string_view bytes) {
+  CheckLineLength(in.line.size() + bytes.size());
+  in.line.append(bytes);
+}
+
+// Assembles in `in.line`, after what it holds, the rest of a line, through
+// its line end, by the rules byte by byte.
+void AssembleLine(TextChannel& in) {
   bool after_lf = false;  // the last byte taken was an LF of the line
   char byte;
   while (FillBuffer(in)) {
     const std::size_t start = in.position;
-    const std::size_t stop = NextLineByte(in, start);
+    const std::size_t stop = FindLineByte(in, start);
     if (stop != start) {
-      line.Append(std::string_view(in.buffer() + start, stop - start));
+      AddToLine(in, std::string_view(in.buffer() + start, stop - start));
       after_lf = false;
     }
     in.position = stop;
     if (stop == in.fill) continue;
+    ++in.position;
     switch (in.buffer()[stop]) {
       case kEndMark:
+        --in.position;
         in.at_end = true;
         return;
       case 0:
-        ++in.position;
         after_lf = false;
         break;
       case kLF:
-        ++in.position;
-        line.Append(kLF);
+        AddToLine(in, std::string_view(&kLF, 1));
         after_lf = true;
         break;
       default:  // CR
-        ++in.position;
         if (after_lf) {
-          line.Append(kCR);
+          AddToLine(in, std::string_view(&kCR, 1));
           after_lf = false;
           break;
         }
@@ -330,6 +324,46 @@ void AssembleLine(TextChannel& in, Text& line) {
         return;
     }
   }
+}
+
+// The common line: it ends at a CR in the buffer, with the byte after the CR
+// there too, and it fits. `carried` of its bytes lie just in front of the
+// buffer's next byte: the start of a line that went on from the block
+// before. It is seen where it lies, and nothing on the way can fail. False,
+// with nothing taken, for any other line.
+[[gnu::always_inline]] inline bool TakePlainLine(TextChannel& in, std::size_t carried,
+                                                std::string_view* line) noexcept {
+  const std::size_t start = in.position;
+  if (in.at_end || start >= in.fill) return false;
+  const std::size_t stop = FindLineByte(in, start);
+  const std::size_t length = carried + stop - start;
+  if (stop + 1 >= in.fill || in.buffer()[stop] != kCR || length > LineRoom()) return false;
+  *line = std::string_view(in.buffer() + start - carried, length);
+  in.position = in.buffer()[stop + 1] == kLF ? stop + 2 : stop + 1;
+  return true;
+}
+
+// Reads the next line into `*line`; false when no byte before the first
+// 0x1A is left. A line that runs to the end of the block is carried in front
+// of the next block and seen there when it ends plainly; any other line that
+// is not plain is assembled.
+bool NextLine(TextChannel& in, std::string_view* line) {
+  if (TakePlainLine(in, 0, line)) return true;
+  char byte;
+  if (!PeekByte(in, &byte)) return false;
+  in.line.clear();
+  if (FindLineByte(in, in.position) == in.fill) {
+    const std::size_t carried = in.fill - in.position;
+    CheckLineLength(carried);
+    char* const line_start = in.buffer() - carried;
+    std::memmove(line_start, in.buffer() + in.position, carried);
+    in.position = in.fill;
+    if (ReadNextBlock(in) && TakePlainLine(in, carried, line)) return true;
+    in.line.assign(line_start, carried);
+  }
+  AssembleLine(in);
+  *line = in.line;
+  return true;
 }
 
 TextChannel& InputChannel(ChannelNumber channel, ErrorCode when_output) {
@@ -397,99 +431,22 @@ bool AtEndOfFile(ChannelNumber channel, CallSite site) {
   return !PeekByte(InputChannel(channel, ErrorCode::BadFileMode), &byte);
 }
 
+bool ReadNextLine(ChannelNumber channel, std::string_view* line, CallSite site) {
+  // A plain line cannot fail, so it is taken without a step of its own.
+  TextChannel* const in = FindChannel(channel);
+  if (in != nullptr && in->direction == Direction::kInput && TakePlainLine(*in, 0, line)) return true;
+  const ProgramStep step(site);
+  return NextLine(InputChannel(channel, ErrorCode::BadFileMode), line);
+}
+
 void ReadLineInto(ChannelNumber channel, Text& line, CallSite site) {
   const ProgramStep step(site);
   TextChannel& in = InputChannel(channel, ErrorCode::InputPastEndOfFile);
   line.Clear();
-  char byte;
-  if (!PeekByte(in, &byte)) RaiseFatalError(ErrorCode::InputPastEndOfFile);
-  AssembleLine(in, line);
+  std::string_view read;
+  if (!NextLine(in, &read)) RaiseFatalError(ErrorCode::InputPastEndOfFile);
+  line.Append(read);
 }
-
-ScanLine::~ScanLine() { RefundTextSpace(charged_); }
-
-void ScanLine::Release() noexcept {
-  RefundTextSpace(charged_);
-  charged_ = 0;
-  view_ = {};
-  if (!assembled_.empty()) assembled_.Clear();
-}
-
-bool ReadNextLine(ChannelNumber channel, ScanLine& line, CallSite site) {
-  const ProgramStep step(site);
-  TextChannel& in = InputChannel(channel, ErrorCode::BadFileMode);
-  line.Release();
-  char byte;
-  if (!PeekByte(in, &byte)) return false;
-  // The common line: its CR is the first marked byte and the byte after the
-  // CR is in the buffer too, so neither a block read nor a change is needed.
-  const std::size_t start = in.position;
-  std::size_t stop;
-  if (FindPlainLineEnd(in, start, &stop)) {
-    ChargeTextSpace(stop - start, ErrorCode::OutOfStringSpace);
-    line.charged_ = stop - start;
-    line.view_ = std::string_view(in.buffer() + start, stop - start);
-    PassLineEnd(in, stop);
-    return true;
-  }
-  AssembleLine(in, line.assembled_);
-  line.view_ = line.assembled_.view();
-  return true;
-}
-
-namespace {
-
-// The cursor on the channel's buffer; no bytes once the data has ended.
-textfile_internal::LineCursor CursorOn(const TextChannel& in) noexcept {
-  return {in.buffer(), in.line_bytes, in.at_end ? 0 : in.fill, in.position};
-}
-
-}  // namespace
-
-namespace textfile_internal {
-
-LineCursor StartLines(ChannelNumber channel) {
-  return CursorOn(InputChannel(channel, ErrorCode::BadFileMode));
-}
-
-bool NextOtherLine(ChannelNumber channel, LineCursor& cursor, ScanLine& line) {
-  TextChannel& in = InputChannel(channel, ErrorCode::BadFileMode);
-  in.position = cursor.position;
-  line.Release();
-  if (!in.at_end && in.position < in.fill && NextMarkedByte(in, in.position) == in.fill) {
-    // No marked byte is left: the line goes on in the next block. Its bytes
-    // so far move in front of the buffer and are charged as a line assembled
-    // from them would be, then the next block is read.
-    const std::size_t carried = in.fill - in.position;
-    ChargeTextSpace(carried, ErrorCode::OutOfStringSpace);
-    HeldCharge held{carried};
-    char* const line_start = in.buffer() - carried;
-    std::memmove(line_start, in.buffer() + in.position, carried);
-    in.position = in.fill;
-    std::size_t stop;
-    if (ReadNextBlock(in) && FindPlainLineEnd(in, 0, &stop)) {
-      ChargeTextSpace(stop, ErrorCode::OutOfStringSpace);
-      line.charged_ = carried + stop;
-      held.bytes = 0;
-      line.view_ = std::string_view(line_start, carried + stop);
-      PassLineEnd(in, stop);
-    } else {
-      // Any other end of the line: it is assembled from the bytes so far.
-      RefundTextSpace(carried);
-      held.bytes = 0;
-      line.assembled_.Append(std::string_view(line_start, carried));
-      AssembleLine(in, line.assembled_);
-      line.view_ = line.assembled_.view();
-    }
-    cursor = CursorOn(in);
-    return true;
-  }
-  const bool read = ReadNextLine(channel, line);
-  cursor = CursorOn(in);
-  return read;
-}
-
-}  // namespace textfile_internal
 
 Text ReadLine(ChannelNumber channel, CallSite site) {
   const ProgramStep step(site);

@@ -18,6 +18,7 @@
 #include "prims/text_space.h"
 #include "support/forked.h"
 #include "support/in_process.h"
+#include "support/line_model.h"
 #include "support/work_folder.h"
 
 namespace {
@@ -48,29 +49,17 @@ class TextFileTest : public testsupport::WorkFolderTest {
     return LinesOf("IN.TXT");
   }
 
-  // Every line of a file as a scan reads it, through ReadNextLine.
+  // Every line of a file as a scan reads it, through ReadNextLine; the text
+  // space holds nothing for them.
   std::vector<std::string> ScannedLinesOf(const std::string& name) {
     std::vector<std::string> lines;
     OpenForInput(1, name);
-    ScanLine line;
-    while (ReadNextLine(1, line)) lines.emplace_back(line.view());
-    EXPECT_TRUE(line.view().empty());
-    CloseChannel(1);
-    return lines;
-  }
-
-  // Every line of a file as ForEachLine hands it out, each checked to be
-  // charged to the text space, and only it, while it is visited.
-  std::vector<std::string> VisitedLinesOf(const std::string& name) {
-    std::vector<std::string> lines;
-    OpenForInput(1, name);
     const std::size_t open = TextSpaceInUse();
-    auto visit = [&](std::string_view line) {
-      EXPECT_EQ(TextSpaceInUse(), open + line.size()) << "line " << lines.size() + 1;
+    std::string_view line;
+    while (ReadNextLine(1, &line)) {
+      EXPECT_EQ(TextSpaceInUse(), open) << "line " << lines.size() + 1;
       lines.emplace_back(line);
-    };
-    ForEachLine(1, visit);
-    EXPECT_EQ(TextSpaceInUse(), open);
+    }
     CloseChannel(1);
     return lines;
   }
@@ -188,7 +177,7 @@ TEST_F(TextFileTest, ManyLinesOfEveryLengthAcrossBlocks) {
   EXPECT_EQ(LinesOfContent(content), expected);
 }
 
-TEST_F(TextFileTest, ScannedAndVisitedLinesAreTheLinesReadOneByOne) {
+TEST_F(TextFileTest, LinesReadAndScannedAreThoseOfThePlainModel) {
   // Lines seen in the buffer and lines assembled across block ends, around
   // every byte a line treats specially and other control bytes up to 0x1A.
   const std::string specials("\r\n\0\x1a\t\x01\x19\x1b", 8);
@@ -235,51 +224,39 @@ TEST_F(TextFileTest, ScannedAndVisitedLinesAreTheLinesReadOneByOne) {
   }
   for (const std::string& content : contents) {
     WriteFile(PathOf("IN.TXT"), content);
-    const Lines lines = LinesOf("IN.TXT");
-    ASSERT_EQ(ScannedLinesOf("IN.TXT"), lines)
+    const Lines model = testsupport::ModelLines(content);
+    ASSERT_EQ(LinesOf("IN.TXT"), model)
         << "content of " << content.size() << " bytes: " << testing::PrintToString(content);
-    ASSERT_EQ(VisitedLinesOf("IN.TXT"), lines)
+    ASSERT_EQ(ScannedLinesOf("IN.TXT"), model)
         << "content of " << content.size() << " bytes: " << testing::PrintToString(content);
   }
 }
 
-TEST_F(TextFileTest, ScannedLineIsChargedWhileHeld) {
+// A scanned line is checked against the room the text space has, as a text
+// holding it would be: 14 when it does not fit, whether it lies in the
+// buffer or is assembled, and not when it just fits.
+TEST_F(TextFileTest, ScannedLineMustFitInTheTextSpace) {
   const std::string a600(600, 'a');
-  WriteFile(PathOf("IN"), "ABCDE\r\n" + a600 + "\r\nxy\r\n");
-  OpenForInput(1, "IN");
-  const std::size_t open = TextSpaceInUse();
-  {
-    ScanLine line;
-    ASSERT_TRUE(ReadNextLine(1, line));  // seen in the buffer
-    EXPECT_EQ(line.view(), "ABCDE");
-    EXPECT_EQ(TextSpaceInUse(), open + 5);
-    ASSERT_TRUE(ReadNextLine(1, line));  // assembled across blocks
-    EXPECT_EQ(line.view(), a600);
-    EXPECT_EQ(TextSpaceInUse(), open + 600);
-    ASSERT_TRUE(ReadNextLine(1, line));
-    EXPECT_EQ(TextSpaceInUse(), open + 2);
-  }
-  EXPECT_EQ(TextSpaceInUse(), open);
-  CloseChannel(1);
-
-  // A line that does not fit in what is left ends the run with 14, whether
-  // it lies in the buffer or is assembled.
   for (const std::string& first : {std::string("ABCDE"), a600}) {
     WriteFile(PathOf("IN"), first + "\r\n");
-    EXPECT_EQ(EndStatusOf([&] {
-                OpenForInput(1, "IN");
-                Text hog(std::string(kMaxTextLength, 'x'));
-                Text rest(std::string(kTextSpaceBytes - TextSpaceInUse() - first.size() + 1, 'x'));
-                ScanLine line;
-                ReadNextLine(1, line);
-              }),
-              14)
-        << first.size() << " bytes";
+    for (const std::size_t spare : {0u, 1u}) {
+      EXPECT_EQ(EndStatusOf([&] {
+                  OpenForInput(1, "IN");
+                  Text hog(std::string(kMaxTextLength, 'x'));
+                  Text rest(std::string(kTextSpaceBytes - TextSpaceInUse() - first.size() + 1 - spare, 'x'));
+                  std::string_view line;
+                  ReadNextLine(1, &line);
+                  EXPECT_EQ(line, first);
+                  CloseChannel(1);
+                }),
+                spare == 0 ? 14 : kNoEnd)
+          << first.size() << " bytes, " << spare << " to spare";
+    }
   }
   EXPECT_EQ(EndStatusOf([] {
               OpenForOutput(2, "OUT");
-              ScanLine line;
-              ReadNextLine(2, line);
+              std::string_view line;
+              ReadNextLine(2, &line);
             }),
             54);
 }
@@ -298,10 +275,17 @@ TEST_F(TextFileTest, ReadLineIntoReplacesWhatTheLineHeld) {
 TEST_F(TextFileTest, LineBeyondTheLongestTextEndsTheRun) {
   WriteFile(PathOf("MAX"), std::string(kMaxTextLength, 'x') + "\r\n");
   EXPECT_EQ(LinesOf("MAX"), Lines{std::string(kMaxTextLength, 'x')});
+  EXPECT_EQ(ScannedLinesOf("MAX"), Lines{std::string(kMaxTextLength, 'x')});
   WriteFile(PathOf("OVER"), std::string(kMaxTextLength + 1, 'x'));
   EXPECT_EQ(EndStatusOf([] {
               OpenForInput(1, "OVER");
               ReadLine(1);
+            }),
+            14);
+  EXPECT_EQ(EndStatusOf([] {
+              OpenForInput(1, "OVER");
+              std::string_view line;
+              ReadNextLine(1, &line);
             }),
             14);
 }
