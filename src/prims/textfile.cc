@@ -329,8 +329,8 @@ void AssembleLine(TextChannel& in) {
 // The common line: it ends at a CR in the buffer, with the byte after the CR
 // there too, and it fits. `carried` of its bytes lie just in front of the
 // buffer's next byte: the start of a line that went on from the block
-// before. It is seen where it lies, and nothing on the way can fail. False,
-// with nothing taken, for any other line.
+// before. It is seen where it lies. False, with nothing taken, for any
+// other line.
 [[gnu::always_inline]] inline bool TakePlainLine(TextChannel& in, std::size_t carried,
                                                 std::string_view* line) noexcept {
   const std::size_t start = in.position;
@@ -432,9 +432,6 @@ bool AtEndOfFile(ChannelNumber channel, CallSite site) {
 }
 
 bool ReadNextLine(ChannelNumber channel, std::string_view* line, CallSite site) {
-  // A plain line cannot fail, so it is taken without a step of its own.
-  TextChannel* const in = FindChannel(channel);
-  if (in != nullptr && in->direction == Direction::kInput && TakePlainLine(*in, 0, line)) return true;
   const ProgramStep step(site);
   return NextLine(InputChannel(channel, ErrorCode::BadFileMode), line);
 }
