@@ -83,6 +83,7 @@ void EndRun() {
 // nothing.
 void RaiseFatalError(ErrorCode code, CallSite site) {
   if (!g_in_process) {
+    FlushConsole();
     host::WriteStandardOutput(
         FatalReport(code, LocationOf(run_internal::g_in_step ? run_internal::g_step_site : site)));
   }
