@@ -11,6 +11,7 @@
 
 #include "support/child.h"
 #include "support/collection.h"
+#include "support/report.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST(Lifecycle, FileSizeLimitEndsTheRunWithDiskFullNotASignal) {
   const auto result = testsupport::RunKvl71(options);
   EXPECT_EQ(result.signal, 0);
   EXPECT_EQ(result.exit_status, 61);
-  EXPECT_NE(result.out.find("\r\nDisk full in module KVL71    at address "), std::string::npos)
+  EXPECT_NE(result.out.find(testsupport::ReportHead("Disk full")), std::string::npos)
       << result.out;
   EXPECT_EQ(testsupport::ReadFile(dir / "DIR1.HED").size(), 100u);
 }
@@ -120,7 +121,7 @@ std::string ReportAddress(const std::function<void(const TempDir&)>& prepare,
   RunOptions options;
   options.cwd = dir.path();
   const auto result = RunKvl71(options);
-  const std::string head = "\r\n" + message + " in module KVL71    at address ";
+  const std::string head = testsupport::ReportHead(message);
   const std::size_t at = result.out.rfind(head);
   if (at == std::string::npos) {
     ADD_FAILURE() << "no \"" << message << "\" report in: " << result.out;

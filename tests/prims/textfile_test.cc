@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "support/forked.h"
 #include "support/in_process.h"
 #include "support/line_model.h"
+#include "support/report.h"
 #include "support/work_folder.h"
 
 namespace {
@@ -73,12 +75,21 @@ class TextFileTest : public testsupport::WorkFolderTest {
 
 using Lines = std::vector<std::string>;
 
+// A file's content and the lines a reader gets from it.
+struct LinesCase {
+  std::string content;
+  Lines lines;
+};
+
+// Steps on channels and the status the run ends with (kNoEnd for none).
+struct EndCase {
+  const char* what;
+  std::function<void()> body;
+  int status;
+};
+
 TEST_F(TextFileTest, LinesDeliveredForEachFileContent) {
-  struct Case {
-    std::string content;
-    Lines lines;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<LinesCase> cases = {
       {"A\r\nB\r\n", {"A", "B"}},
       {"A\r\nB", {"A", "B"}},
       {"A\r\n\x1a", {"A"}},
@@ -102,7 +113,7 @@ TEST_F(TextFileTest, LinesDeliveredForEachFileContent) {
       // Bytes from 0x80 up and other control bytes are kept unchanged.
       {"\xc9\xcd\xbb\t\x1b\r\n", {"\xc9\xcd\xbb\t\x1b"}},
   };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     EXPECT_EQ(LinesOfContent(c.content), c.lines)
         << "content of " << c.content.size() << " bytes: " << testing::PrintToString(c.content);
   }
@@ -131,11 +142,7 @@ TEST_F(TextFileTest, LongLinesAndBlockBoundaries) {
   const std::string a512(512, 'a');
   std::string long_line;
   for (int i = 0; i < 5000; ++i) long_line += static_cast<char>(0x20 + i % 90);
-  struct Case {
-    std::string content;
-    Lines lines;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<LinesCase> cases = {
       {a300 + "\r\nB", {a300, "B"}},
       {long_line + "\r\n" + long_line, {long_line, long_line}},
       // CR as the last byte of a block, its LF the first of the next.
@@ -151,7 +158,7 @@ TEST_F(TextFileTest, LongLinesAndBlockBoundaries) {
       {std::string(10, 'a') + "\r\n" + std::string(500, 'a') + "xyz",
        {std::string(10, 'a'), std::string(500, 'a') + "xyz"}},
   };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     EXPECT_EQ(LinesOfContent(c.content), c.lines)
         << "content of " << c.content.size() << " bytes";
   }
@@ -374,12 +381,7 @@ TEST_F(TextFileTest, FatalEndWritesWaitingBytesOfEveryChannel) {
 
 TEST_F(TextFileTest, ChannelErrors) {
   WriteFile(PathOf("IN"), "A\r\n");
-  struct Case {
-    const char* what;
-    std::function<void()> body;
-    int status;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<EndCase> cases = {
       {"empty name", [] { OpenForInput(1, ""); }, 52},
       {"input on 0", [] { OpenForInput(0, "IN"); }, 52},
       {"input on 256", [] { OpenForInput(256, "IN"); }, 52},
@@ -458,7 +460,7 @@ TEST_F(TextFileTest, ChannelErrors) {
        },
        kNoEnd},
   };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     EXPECT_EQ(EndStatusOf(c.body), c.status) << c.what;
     CloseAllChannels();
   }
@@ -511,12 +513,7 @@ TEST_F(TextFileTest, ChannelThatDoesNotFitInTheTextSpaceIsOutOfMemory) {
 TEST_F(TextFileTest, RefusedOpens) {
   WriteFile(PathOf("FILE"), "A\r\n");
   testsupport::MakeDir(PathOf("FOLDER"));
-  struct Case {
-    const char* what;
-    std::function<void()> body;
-    int status;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<EndCase> cases = {
       {"missing file", [] { OpenForInput(1, "MISSING.TXT"); }, 53},
       {"missing folder, input", [] { OpenForInput(1, "NOFOLDER\\FILE"); }, 76},
       {"missing folder, output", [] { OpenForOutput(2, "NOFOLDER\\FILE"); }, 76},
@@ -526,7 +523,7 @@ TEST_F(TextFileTest, RefusedOpens) {
       {"folder as file, input", [] { OpenForInput(1, "FOLDER"); }, 75},
       {"folder as file, output", [] { OpenForOutput(2, "FOLDER"); }, 75},
   };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     EXPECT_EQ(EndStatusOf(c.body), c.status) << c.what;
   }
   EXPECT_FALSE(FileExists(PathOf("NOFOLDER")));
@@ -543,6 +540,7 @@ TEST_F(TextFileTest, RefusedReadIsDeviceIOError) {
 }
 
 TEST_F(TextFileTest, DeniedAccessAsAnUnprivilegedUser) {
+  if (!testsupport::CanBecomeNobody()) GTEST_SKIP() << testsupport::kNeedsRoot;
   WriteFile(PathOf("RDONLY"), "A\r\n");
   ::chmod(PathOf("RDONLY").c_str(), 0444);
   WriteFile(PathOf("SECRET"), "A\r\n");
@@ -550,12 +548,7 @@ TEST_F(TextFileTest, DeniedAccessAsAnUnprivilegedUser) {
   testsupport::MakeDir(PathOf("LOCKED"));
   ::chmod(PathOf("LOCKED").c_str(), 0555);
   WriteFile(PathOf("OPEN"), "A\r\n");
-  struct Case {
-    const char* what;
-    std::function<void()> body;
-    int status;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<EndCase> cases = {
       {"read-only file for output", [] { OpenForOutput(2, "RDONLY"); }, 75},
       {"create in a read-only folder", [] { OpenForOutput(2, "LOCKED\\NEW"); }, 75},
       {"unreadable file for input", [] { OpenForInput(1, "SECRET"); }, 75},
@@ -565,7 +558,7 @@ TEST_F(TextFileTest, DeniedAccessAsAnUnprivilegedUser) {
        },
        kNoEnd},
   };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     EXPECT_EQ(EndStatusInChild(BecomeNobody, c.body), c.status) << c.what;
   }
   EXPECT_FALSE(FileExists(PathOf("LOCKED/NEW")));
@@ -681,8 +674,7 @@ TEST_F(TextFileTest, SecondFailureDuringTheFatalCloseEndsTheRunOnce) {
       },
       PathOf("REPORT"));
   EXPECT_EQ(end.status, 53);
-  EXPECT_EQ(end.output.find("File not found in module KVL71    at address "), 2u) << end.output;
-  EXPECT_EQ(end.output.size(), 2 + 14 + 11 + 8 + 12 + 9 + 2) << end.output;
+  EXPECT_TRUE(testsupport::IsReport(end.output, "File not found"));
   EXPECT_EQ(ReadFile(PathOf("FULL")), std::string(100, 'f'));
   EXPECT_EQ(ReadFile(PathOf("FITS")), std::string(50, 'k'));
 }
