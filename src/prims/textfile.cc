@@ -343,12 +343,11 @@ void AssembleLine(TextChannel& in) {
   return true;
 }
 
-// Reads the next line into `*line`; false when no byte before the first
-// 0x1A is left. A line that runs to the end of the block is carried in front
-// of the next block and seen there when it ends plainly; any other line that
-// is not plain is assembled.
-bool NextLine(TextChannel& in, std::string_view* line) {
-  if (TakePlainLine(in, 0, line)) return true;
+// Reads the next line, which is not plain, into `*line`; false when no byte
+// before the first 0x1A is left. A line that runs to the end of the block is
+// carried in front of the next block and seen there when it ends plainly; any
+// other is assembled.
+[[gnu::noinline]] bool NextOtherLine(TextChannel& in, std::string_view* line) {
   char byte;
   if (!PeekByte(in, &byte)) return false;
   in.line.clear();
@@ -364,6 +363,12 @@ bool NextLine(TextChannel& in, std::string_view* line) {
   AssembleLine(in);
   *line = in.line;
   return true;
+}
+
+// Reads the next line into `*line`; false when no byte before the first
+// 0x1A is left.
+[[gnu::always_inline]] inline bool NextLine(TextChannel& in, std::string_view* line) {
+  return TakePlainLine(in, 0, line) || NextOtherLine(in, line);
 }
 
 TextChannel& InputChannel(ChannelNumber channel, ErrorCode when_output) {
