@@ -66,23 +66,19 @@ inline CallSite g_step_site;
 /// one calls is part of the caller's step.
 class ProgramStep {
  public:
-  explicit ProgramStep(const CallSite& site) noexcept
-      : outermost_(!run_internal::g_in_step), outer_site_(run_internal::g_step_site) {
+  explicit ProgramStep(const CallSite& site) noexcept : outermost_(!run_internal::g_in_step) {
     if (!outermost_) return;
     run_internal::g_in_step = true;
     run_internal::g_step_site = site;
   }
   ~ProgramStep() {
-    if (!outermost_) return;
-    run_internal::g_in_step = false;
-    run_internal::g_step_site = outer_site_;
+    if (outermost_) run_internal::g_in_step = false;
   }
   ProgramStep(const ProgramStep&) = delete;
   ProgramStep& operator=(const ProgramStep&) = delete;
 
  private:
   bool outermost_;
-  CallSite outer_site_;  // the site of a paused step, put back at the end
 };
 
 /// Thrown instead of ending the process when runs are in-process (tests and
