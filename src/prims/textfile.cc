@@ -225,21 +225,27 @@ void MarkLineBytes(TextChannel& channel) noexcept {
   }
 }
 
-bool IsLineByte(char c) noexcept { return c == kCR || c == kLF || c == 0 || c == kEndMark; }
+// CR, LF, 0x00 and 0x1A, by their bits.
+constexpr uint32_t kLineBytes = 1u << kCR | 1u << kLF | 1u << 0 | 1u << kEndMark;
 
-// The index of the first CR, LF, 0x00 or 0x1A at or after `from`; the fill
-// when there is none.
+bool IsLineByte(char c) noexcept {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte <= kEndMark && ((kLineBytes >> byte) & 1) != 0;
+}
+
+// The index of the first CR, LF, 0x00 or 0x1A at or after `from`, which is
+// below the fill; the fill when there is none.
 std::size_t FindLineByte(const TextChannel& in, std::size_t from) noexcept {
-  for (std::size_t word = from / 64; word < kMarkWords; ++word) {
-    uint64_t marks = in.marks[word];
-    if (word == from / 64) marks &= ~uint64_t{0} << (from % 64);
-    while (marks != 0) {
+  std::size_t word = from / 64;
+  uint64_t marks = in.marks[word] & (~uint64_t{0} << (from % 64));
+  for (;;) {
+    for (; marks != 0; marks &= marks - 1) {
       const std::size_t at = word * 64 + static_cast<std::size_t>(std::countr_zero(marks));
       if (IsLineByte(in.buffer()[at])) return at;
-      marks &= marks - 1;
     }
+    if (++word == kMarkWords) return in.fill;
+    marks = in.marks[word];
   }
-  return in.fill;
 }
 
 // The longest line that may be read now: as long as a text may be, and no
