@@ -145,6 +145,9 @@ void SetUpChannel(Direction direction, ChannelNumber channel,
   record->handle = handle;
   record->full_name = std::move(full_name);
   record->truncation_pending = direction == Direction::kOutput;
+  // Room for an assembled line of two blocks, set aside now: reading grows it
+  // only for a longer line.
+  if (direction == Direction::kInput) record->line.reserve(2 * kBlockSize);
   g_channels[static_cast<std::size_t>(channel)] = std::move(record);
 }
 
