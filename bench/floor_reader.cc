@@ -1,10 +1,10 @@
-// floor_reader [--with-files] [--scan] [--with-calls] FILE...: the least a
-// reader of these files can do under the rule that files are read in blocks
-// of 512 bytes. It opens each file in turn, read(2)s it 512 bytes at a time to
-// the end, and closes it. It prints the number of bytes read, so the reads
-// cannot be left out. Each option adds, for each file, a part of what a run
-// of the header job must do on a listing; all three together make the least
-// a whole run can cost, which shows what kvl71 costs above it.
+// floor_reader [--with-files] [--scan] [--with-calls] [--noatime] FILE...: the
+// least a reader of these files can do under the rule that files are read in
+// blocks of 512 bytes. It opens each file in turn, read(2)s it 512 bytes at a
+// time to the end, and closes it. It prints the number of bytes read, so the
+// reads cannot be left out. Each option adds, for each file, a part of what a
+// run of the header job must do on a listing; all four together make the
+// least a whole run can cost, which shows what kvl71 costs above it.
 //
 // --with-files: the file traffic the job prescribes, with as few system
 // calls as that can take: a 20-byte count file written over and read back
@@ -12,28 +12,28 @@
 // 512 bytes and one of 238. They are FILE.FLR and COUNT.FLR beside the file,
 // so kvl71's own files are left alone.
 //
-// --scan: the file counted and totalled as a listing, with the least work
-// that takes: the CRs of each block are found at once (SSE2), the lines
-// between them are walked, and an entry line (not empty, not starting with
-// "%" or a blank) adds its columns 15 to 21, read as one word by the field
-// reader kvl71 uses too. A line that goes on into the next block is moved in
-// front of it first. Only CR ends a line here, and a field that is not blanks
-// and digits adds its digits; the benchmark checks the totals against the
-// generator's, so on its data the scan is exact. One line "entries total" a
-// file is printed after the byte count.
+// --scan: the file counted and totalled as a listing, with the simplest fast
+// loop: memchr finds each CR of a block, and an entry line (not empty, not
+// starting with "%" or a blank) adds its columns 15 to 21, read as one word
+// by the field reader kvl71 uses too. A line that goes on into the next
+// block is moved in front of it first. Only CR ends a line here, and a field
+// that is not blanks and digits adds its digits; the benchmark checks the
+// totals against the generator's, so on its data the scan is exact. One line
+// "entries total" a file is printed after the byte count.
 //
 // --with-calls: the further system calls the job's rules take for each
 // listing: the working folder read at each of its four opens (a name is
 // completed with it), the status of each file opened (an input must not be a
 // folder; an output's old length decides its cut), the old header cut to its
 // first block before that block goes over it, and one progress line of 48
-// bytes on standard output.
-#include <emmintrin.h>
+// bytes on standard output, in one write.
+//
+// --noatime: files read are opened as kvl71 opens them, without updating
+// their access time. Every open is close-on-exec, as kvl71's are.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -47,6 +47,7 @@ namespace {
 // faster.
 alignas(64) char g_block[512];
 bool g_with_calls = false;
+int g_read_flags = O_RDONLY | O_CLOEXEC;
 
 // The calls the rules take after each open, with --with-calls.
 bool AfterOpen(int fd) {
@@ -57,7 +58,7 @@ bool AfterOpen(int fd) {
 }
 
 bool ReadWhole(const char* name, unsigned long long* total) {
-  const int fd = open(name, O_RDONLY);
+  const int fd = open(name, g_read_flags);
   if (fd < 0 || !AfterOpen(fd)) return false;
   for (;;) {
     const ssize_t got = read(fd, g_block, sizeof g_block);
@@ -93,7 +94,7 @@ constexpr std::size_t kCarryRoom = 4096;
 alignas(64) char g_scan[kCarryRoom + 512];
 
 bool ScanWhole(const char* name, unsigned long long* total, ListingTotals* totals) {
-  const int fd = open(name, O_RDONLY);
+  const int fd = open(name, g_read_flags);
   if (fd < 0 || !AfterOpen(fd)) return false;
   char* const block = g_scan + kCarryRoom;
   std::size_t carried = 0;  // the start of the current line, in front of the block
@@ -107,27 +108,14 @@ bool ScanWhole(const char* name, unsigned long long* total, ListingTotals* total
     const char* start = block - carried;
     if (lf_may_follow && block[0] == '\n') start = block + 1;
     lf_may_follow = false;
-    // A short block leaves no CR of an earlier one behind it.
-    if (got < 512) std::memset(block + got, 0, static_cast<std::size_t>(512 - got));
-    const __m128i cr = _mm_set1_epi8('\r');
-    for (std::size_t word = 0; word < 8; ++word) {
-      uint64_t marks = 0;
-      for (std::size_t part = 0; part < 4; ++part) {
-        const __m128i v =
-            _mm_load_si128(reinterpret_cast<const __m128i*>(block + word * 64 + part * 16));
-        marks |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr))))
-                 << (part * 16);
-      }
-      while (marks != 0) {
-        const char* const line_end = block + word * 64 + std::countr_zero(marks);
-        marks &= marks - 1;
-        CountLine(start, static_cast<std::size_t>(line_end - start), totals);
-        start = line_end + 1;
-        if (start == end) {
-          lf_may_follow = true;
-        } else if (*start == '\n') {
-          ++start;
-        }
+    while (const void* found = std::memchr(start, '\r', static_cast<std::size_t>(end - start))) {
+      const char* const line_end = static_cast<const char*>(found);
+      CountLine(start, static_cast<std::size_t>(line_end - start), totals);
+      start = line_end + 1;
+      if (start == end) {
+        lf_may_follow = true;
+      } else if (*start == '\n') {
+        ++start;
       }
     }
     carried = static_cast<std::size_t>(end - start);
@@ -140,7 +128,7 @@ bool ScanWhole(const char* name, unsigned long long* total, ListingTotals* total
 }
 
 bool WriteOver(const std::string& name, std::size_t first, std::size_t second) {
-  const int fd = open(name.c_str(), O_WRONLY | O_CREAT, 0644);
+  const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0 || !AfterOpen(fd)) return false;
   if (g_with_calls && first + second > 512 && ftruncate(fd, 512) != 0) return false;
   bool ok = write(fd, g_block, first) == static_cast<ssize_t>(first);
@@ -163,6 +151,8 @@ int main(int argc, char** argv) {
       scan = true;
     } else if (std::strcmp(argv[first], "--with-calls") == 0) {
       g_with_calls = true;
+    } else if (std::strcmp(argv[first], "--noatime") == 0) {
+      g_read_flags |= O_NOATIME;
     } else {
       std::fprintf(stderr, "floor_reader: unknown option %s\n", argv[first]);
       return 2;

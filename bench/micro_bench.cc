@@ -98,21 +98,21 @@ void BM_ReadLine(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadLine);
 
-// The lines alone, as the scan is handed them, without looking at them.
-void BM_ForEachLine(benchmark::State& state) {
+// The lines alone, as the scan reads them, without looking at them.
+void BM_ReadNextLine(benchmark::State& state) {
   const ListingFile& listing = Listing();
   for (auto _ : state) {
     OpenForInput(kChannel, "DIR1");
     std::size_t bytes = 0;
-    auto count = [&bytes](std::string_view line) { bytes += line.size(); };
-    ForEachLine(kChannel, count);
+    std::string_view line;
+    while (ReadNextLine(kChannel, &line)) bytes += line.size();
     CloseChannel(kChannel);
     benchmark::DoNotOptimize(bytes);
   }
   state.SetBytesProcessed(
       static_cast<int64_t>(state.iterations() * listing.bytes.size()));
 }
-BENCHMARK(BM_ForEachLine);
+BENCHMARK(BM_ReadNextLine);
 
 void BM_ScanListing(benchmark::State& state) {
   const ListingFile& listing = Listing();

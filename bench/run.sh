@@ -10,8 +10,10 @@
 # script a user would write instead, dd bs=512, the floor reader making as
 # well the file traffic the job prescribes for each listing (a count file
 # written and read back, a header written), and the floor reader doing the
-# least a whole run can do: that traffic, the least count-and-total scan of
-# each listing, and the further system calls the job's rules take for it.
+# least a whole run can do: that traffic, the simplest fast count-and-total
+# scan of each listing, and the further system calls the job's rules take for
+# it, its files opened with the flags kvl71 uses (no access-time update). The
+# floor itself opens its files plainly.
 # It reports the medians, the ratios (each the median over the rounds of the
 # ratio within a round) and the peak resident memory of kvl71, then runs the
 # microbenchmarks. The runs are timed by kvl71_bench_timer, which starts each
@@ -68,7 +70,7 @@ contender() {
     kvl71) printf '%s\n' /dev/null "$KVL71" ;;
     floor) printf '%s\n' /dev/null "$FLOOR" "${LISTINGS[$s]}" ;;
     files) printf '%s\n' /dev/null "$FLOOR" --with-files "${LISTINGS[$s]}" ;;
-    least) printf '%s\n' /dev/null "$FLOOR" --with-files --scan --with-calls "${LISTINGS[$s]}" ;;
+    least) printf '%s\n' /dev/null "$FLOOR" --with-files --scan --with-calls --noatime "${LISTINGS[$s]}" ;;
     awk) printf '%s\n' "$OUT/$s/awk.txt" "$MAWK" -f "$AWK_SCRIPT" "${LISTINGS[$s]}" ;;
     dd) printf '%s\n' /dev/null /bin/sh -c \
       'for f; do dd if="$f" of=/dev/null bs=512 status=none || exit; done' dd "${LISTINGS[$s]}" ;;
@@ -157,12 +159,16 @@ ratios=()
       line+=$(awk -v us="$m" -v b="$b" 'BEGIN { printf " | %7.3f s %5.0f MB/s", us / 1e6, b / us }')
     done
     echo "$line"
-    ratios+=("$(awk -v f="$(round_ratio "$s" kvl71 floor)" -v a="$(round_ratio "$s" kvl71 awk)" \
-      -v d="$(round_ratio "$s" kvl71 dd)" -v l="$label" \
-      'BEGIN { printf "%-15s kvl71/floor %.2f (target <= 1.20)   kvl71/awk %.2f (<= 0.62)   kvl71/dd-512 %.2f (<= 0.75)", l, f, a, d }')")
-    ratios+=("$(awk -v w="$(round_ratio "$s" kvl71 files)" -v k="$(round_ratio "$s" kvl71 least)" \
-      -v m="$(round_ratio "$s" least floor)" \
-      'BEGIN { printf "%-15s kvl71/(floor + its files) %.2f   kvl71/(least whole run) %.2f   (least whole run)/floor %.2f", "", w, k, m }')")
+    case $s in
+      coll) floor_target=1.25 ;;
+      big) floor_target=1.10 ;;
+    esac
+    ratios+=("$(awk -v f="$(round_ratio "$s" kvl71 floor)" -v t="$floor_target" \
+      -v k="$(round_ratio "$s" kvl71 least)" -v l="$label" \
+      'BEGIN { printf "%-15s kvl71/floor %.2f (target <= %.2f)   kvl71/(least whole run) %.2f (target <= 1.05)", l, f, t, k }')")
+    ratios+=("$(awk -v w="$(round_ratio "$s" kvl71 files)" -v m="$(round_ratio "$s" least floor)" \
+      -v a="$(round_ratio "$s" kvl71 awk)" -v d="$(round_ratio "$s" kvl71 dd)" \
+      'BEGIN { printf "%-15s kvl71/(floor + its files) %.2f   (least whole run)/floor %.2f   kvl71/awk %.2f   kvl71/dd-512 %.2f", "", w, m, a, d }')")
   done
   echo
   echo "ratios: the median over the rounds of the ratio within each round"

@@ -23,7 +23,7 @@ if(KVL71_FUZZ)
   foreach(source ${KVL71_FUZZ_SOURCES})
     get_filename_component(name ${source} NAME_WE)
     add_executable(${name} ${source} fuzz/fuzz_support.cc
-      tests/support/in_process.cc tests/support/exact_number.cc)
+      tests/support/in_process.cc tests/support/exact_number.cc tests/support/line_model.cc)
     target_include_directories(${name} PRIVATE fuzz tests)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer,${KVL71_FUZZ_SANITIZERS})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer,${KVL71_FUZZ_SANITIZERS})

@@ -16,6 +16,7 @@
 #include "prims/run.h"
 #include "prims/text.h"
 #include "prims/text_space.h"
+#include "prims/file_name.h"
 #include "prims/textfile.h"
 #include "support/in_process.h"
 

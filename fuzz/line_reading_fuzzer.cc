@@ -3,8 +3,8 @@
 // stays in the line, and so does a CR right after a run of LFs; 0x00 is
 // dropped; nothing at or after the first 0x1A is delivered; the end test is
 // true exactly when no byte is left. A line read past the end fails with 62,
-// a line longer than a text may be with 14. The lines ForEachLine hands out
-// are those lines too.
+// a line longer than a text may be with 14. The lines ReadNextLine reads are
+// those lines too.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,32 +18,9 @@
 #include "prims/text_space.h"
 #include "prims/textfile.h"
 #include "support/in_process.h"
+#include "support/line_model.h"
 
-namespace {
-
-std::vector<std::string> ModelLines(std::string_view bytes) {
-  const std::size_t end_mark = bytes.find('\x1A');
-  if (end_mark != std::string_view::npos) bytes = bytes.substr(0, end_mark);
-  std::vector<std::string> lines;
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    std::string line;
-    bool after_lf = false;
-    while (i < bytes.size()) {
-      const char b = bytes[i++];
-      if (b == '\r' && !after_lf) {
-        if (i < bytes.size() && bytes[i] == '\n') ++i;
-        break;
-      }
-      after_lf = b == '\n';
-      if (b != '\0') line += b;
-    }
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-}  // namespace
+using testsupport::ModelLines;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzsupport::EnterScratchFolder();
@@ -90,20 +67,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   if (TextSpaceInUse() != 0) fuzzsupport::Fail("text space still held", input);
 
-  // The lines a scan is handed are the same, and end the same way.
-  std::vector<std::string> visited;
-  const int visit_status = testsupport::EndStatusOf([&] {
+  // The lines a scan reads are the same, and end the same way.
+  std::vector<std::string> scanned;
+  const int scan_status = testsupport::EndStatusOf([&] {
     OpenForInput(1, "LINES");
-    auto keep = [&visited](std::string_view line) { visited.emplace_back(line); };
-    ForEachLine(1, keep);
+    std::string_view line;
+    while (ReadNextLine(1, &line)) scanned.emplace_back(line);
   });
   CloseAllChannels();
-  const int expected_visit_status =
+  const int expected_scan_status =
       too_long < expected.size() ? static_cast<int>(ErrorCode::OutOfStringSpace) : -1;
-  if (visit_status != expected_visit_status) {
-    fuzzsupport::Fail("visiting ended with status " + std::to_string(visit_status), input);
+  if (scan_status != expected_scan_status) {
+    fuzzsupport::Fail("scanning ended with status " + std::to_string(scan_status), input);
   }
-  if (visited != got) fuzzsupport::Fail("visited lines differ from the lines read", input);
-  if (TextSpaceInUse() != 0) fuzzsupport::Fail("text space still held after visiting", input);
+  if (scanned != got) fuzzsupport::Fail("scanned lines differ from the lines read", input);
+  if (TextSpaceInUse() != 0) fuzzsupport::Fail("text space still held after scanning", input);
   return 0;
 }

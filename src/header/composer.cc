@@ -22,20 +22,20 @@ constexpr char kRightTee = '\xB4';
 constexpr std::string_view kOrnament = "\xDC\xDF\xDC\xDF\xDC\xDF\xDC\xDF\xDC";
 constexpr std::string_view kResetCode = "@X07";
 
-// A run of a template line: `count` times the character, or the literal.
-struct Run {
+// A piece of a template line: `count` times the character, or the literal.
+struct LinePiece {
   int count;
   char character;
   std::string_view literal = {};
 };
 
-std::string Expand(std::initializer_list<Run> runs) {
+std::string Expand(std::initializer_list<LinePiece> pieces) {
   std::string line;
-  for (const Run& run : runs) {
-    if (run.literal.empty()) {
-      line.append(static_cast<std::size_t>(run.count), run.character);
+  for (const LinePiece& piece : pieces) {
+    if (piece.literal.empty()) {
+      line.append(static_cast<std::size_t>(piece.count), piece.character);
     } else {
-      line.append(run.literal);
+      line.append(piece.literal);
     }
   }
   return line;

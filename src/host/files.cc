@@ -86,7 +86,13 @@ std::string JoinPath(const std::string& folder, std::string_view name) {
 }  // namespace
 
 FileOutcome OpenFileForReading(const std::string& path, FileHandle* handle) {
-  const FileOutcome outcome = Open(path, O_RDONLY, handle);
+  // Without updating the access time, so that a run does not mark every
+  // listing as read. The kernel allows that to the file's owner (and root)
+  // alone and refuses it to others with EPERM; they open it plainly.
+  FileOutcome outcome = Open(path, O_RDONLY | O_NOATIME, handle);
+  if (outcome == FileOutcome::kAccessDenied && errno == EPERM) {
+    outcome = Open(path, O_RDONLY, handle);
+  }
   if (outcome != FileOutcome::kDone) return outcome;
   struct stat st;
   if (RetryInterrupted([&] { return ::fstat(*handle, &st); }) == 0 && S_ISDIR(st.st_mode)) {

@@ -35,6 +35,7 @@ int g_rows = 25;                 // H
 int g_row = 1;                   // cursor row, display sink only
 int g_column = 1;                // cursor column (up to W+1), or the output column
 bool g_window_set = false;       // the scrolling region is the text window
+std::string g_line;              // the bytes of the console line so far
 
 int WindowBottom() { return g_rows - 1; }
 
@@ -105,32 +106,40 @@ void ConsoleWrite(std::string_view text) {
   const int position = g_column - 1;
   if (position > 0 && position + length > g_width) ConsoleLineEnd();
   if (!g_positioned) {
-    host::WriteStandardOutput(text);
+    g_line += text;
     g_column += static_cast<int>(length);
     return;
   }
-  std::string bytes = DisplayControlBytes(DisplayControl::kAutowrapOff);
+  g_line += DisplayControlBytes(DisplayControl::kAutowrapOff);
   for (const char c : text) {
-    if (g_column > g_width) bytes += MoveDown();
-    bytes += c;
+    if (g_column > g_width) g_line += MoveDown();
+    g_line += c;
     ++g_column;
   }
-  bytes += DisplayControlBytes(DisplayControl::kAutowrapOn);
-  host::WriteDisplay(bytes);
+  g_line += DisplayControlBytes(DisplayControl::kAutowrapOn);
 }
 
+// A console line goes out whole at its end, in one write.
 void ConsoleLineEnd() {
-  if (!g_positioned) {
-    host::WriteStandardOutput("\r\n");
-  } else {
-    host::WriteDisplay(MoveDown());
-  }
+  g_line += g_positioned ? MoveDown() : std::string("\r\n");
   g_column = 1;
+  FlushConsole();
+}
+
+void FlushConsole() {
+  if (g_line.empty()) return;
+  if (g_positioned) {
+    host::WriteDisplay(g_line);
+  } else {
+    host::WriteStandardOutput(g_line);
+  }
+  g_line.clear();
 }
 
 bool ConsoleRedirected() noexcept { return g_redirected; }
 
 void FinishConsole() {
+  FlushConsole();
   // The display's height now: a terminal made taller during the run
   // scrolls over all of it again.
   if (g_window_set) host::WriteDisplay(RestoreBytes(host::DisplaySizeOf().rows));

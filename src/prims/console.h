@@ -27,8 +27,12 @@ void ClearConsole();
 /// Writes a text under the fit rule.
 void ConsoleWrite(std::string_view text);
 
-/// Ends the console line.
+/// Ends the console line. The line's bytes are written at its end.
 void ConsoleLineEnd();
+
+/// Writes what the console line holds so far; the fatal report calls it
+/// before it is written.
+void FlushConsole();
 
 /// True when standard output is not the display.
 bool ConsoleRedirected() noexcept;

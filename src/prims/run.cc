@@ -14,15 +14,10 @@
 namespace {
 
 bool g_in_process = false;
-bool g_ending = false;
 bool g_input_redirected = false;  // standard input is not a terminal
 
 // How long the key prompt stands before typed keys are discarded.
 constexpr std::chrono::milliseconds kKeyPromptPause{200};
-
-// A failure raised while the fatal path closes the channels: that channel is
-// already released, so the fatal path goes on with the others.
-struct FailureWhileEnding {};
 
 // 16-bit FNV-1a folding of the call site's file name: stable for one build.
 uint16_t HashFileName(const char* name) noexcept {
@@ -85,22 +80,17 @@ void EndRun() {
   EndProcess(0);
 }
 
+// Nothing on this path can fail again: the report and the prompt go to the
+// host as they are, and the channels are closed by a close that raises
+// nothing.
 void RaiseFatalError(ErrorCode code, CallSite site) {
-  if (g_ending) throw FailureWhileEnding{};
-  g_ending = true;
   if (!g_in_process) {
+    FlushConsole();
     host::WriteStandardOutput(
         FatalReport(code, LocationOf(run_internal::g_in_step ? run_internal::g_step_site : site)));
   }
-  for (;;) {
-    try {
-      CloseAllChannels();
-      break;
-    } catch (const FailureWhileEnding&) {
-    }
-  }
+  CloseAllChannelsAfterFailure();
   if (!g_in_process) ShowKeyPrompt();
-  g_ending = false;
   EndProcess(static_cast<int>(code));
 }
 

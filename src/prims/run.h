@@ -66,38 +66,19 @@ inline CallSite g_step_site;
 /// one calls is part of the caller's step.
 class ProgramStep {
  public:
-  explicit ProgramStep(const CallSite& site) noexcept
-      : outermost_(!run_internal::g_in_step), outer_site_(run_internal::g_step_site) {
+  explicit ProgramStep(const CallSite& site) noexcept : outermost_(!run_internal::g_in_step) {
     if (!outermost_) return;
     run_internal::g_in_step = true;
     run_internal::g_step_site = site;
   }
   ~ProgramStep() {
-    if (!outermost_) return;
-    run_internal::g_in_step = false;
-    run_internal::g_step_site = outer_site_;
+    if (outermost_) run_internal::g_in_step = false;
   }
   ProgramStep(const ProgramStep&) = delete;
   ProgramStep& operator=(const ProgramStep&) = delete;
 
  private:
   bool outermost_;
-  CallSite outer_site_;  // the site of a paused step, put back at the end
-};
-
-/// Held while an operation hands control back to its caller's code (a
-/// visitor of lines): the steps that code takes are its own.
-class ProgramStepPause {
- public:
-  ProgramStepPause() noexcept : paused_(run_internal::g_in_step) {
-    run_internal::g_in_step = false;
-  }
-  ~ProgramStepPause() { run_internal::g_in_step = paused_; }
-  ProgramStepPause(const ProgramStepPause&) = delete;
-  ProgramStepPause& operator=(const ProgramStepPause&) = delete;
-
- private:
-  bool paused_;
 };
 
 /// Thrown instead of ending the process when runs are in-process (tests and

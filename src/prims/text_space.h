@@ -19,8 +19,8 @@ inline std::size_t g_in_use = 0;
 }  // namespace text_space_internal
 
 /// Takes `bytes` from the text space; when they do not fit, the run ends with
-/// `when_full` (14 for texts, 7 for tables and channel buffers). Every line
-/// read charges it, so it is defined here, to be inlined.
+/// `when_full` (14 for texts, 7 for tables and channel buffers). Every text
+/// that grows charges it, so it is defined here, to be inlined.
 inline void ChargeTextSpace(std::size_t bytes, ErrorCode when_full) {
   using text_space_internal::g_in_use;
   if (bytes > kTextSpaceBytes - g_in_use) text_space_internal::TextSpaceFull(when_full);

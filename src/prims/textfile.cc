@@ -1,16 +1,10 @@
-// Text files on numbered channels, and the full names they are opened under.
+// Text files on numbered channels.
 //
-// Full names: "C:" (the one drive, the host's root folder), then components
-// separated by "\" (a "/" in a given name separates too). A relative name is
-// put after the working folder, taken as it is. Given characters are
-// upper-cased; control characters, bytes from 0x7F up and " + , : ; < = > [ ]
-// | are refused; "." is dropped, ".." drops the component before it; a name
-// part grows a dot before its ninth character; a second dot, a component
-// starting ".." followed by more, ".." at the root, wildcards in the last
-// component and a full name over 129 characters are refused with 64.
-// On the host each component is looked up in its folder: the entry of exactly
-// that name, else one equal ignoring letter case; a file created new takes
-// the full name's own (upper-case) component.
+// Reading: each block is marked in one pass (every byte up to 0x1A); a line
+// that ends at a CR inside the buffer is seen where it lies, one that runs on
+// into the next block is carried in front of that block and seen there, and
+// any other is assembled by the line rules byte class by byte class. A line
+// is checked against the room the text space has, not charged to it.
 //
 // Refusals of the host become the run's errors by one table (kRefusalErrors),
 // by the step that was refused.
@@ -29,6 +23,7 @@
 #endif
 
 #include "host/files.h"
+#include "prims/file_name.h"
 #include "prims/run.h"
 #include "prims/text_space.h"
 
@@ -37,16 +32,8 @@ namespace {
 using host::FileOutcome;
 
 constexpr std::size_t kBlockSize = 512;
-using textfile_internal::kMarkWords;
-static_assert(kMarkWords == kBlockSize / 64);
+constexpr std::size_t kMarkWords = kBlockSize / 64;
 constexpr ChannelNumber kLastChannel = 255;
-constexpr std::size_t kMaxFullNameLength = 129;
-// The longest current folder the name rules were made for, a DOS one. A
-// longer working folder counts as this long towards kMaxFullNameLength, so
-// that from a deep Linux folder a name has the room the deepest DOS folder
-// leaves it, and KVL.CFG opens from a folder of any depth.
-constexpr std::size_t kLongestCountedFolder = 64;
-constexpr char kHostDrive = 'C';
 constexpr char kCR = 0x0D;
 constexpr char kLF = 0x0A;
 constexpr char kEndMark = 0x1A;
@@ -62,8 +49,11 @@ struct TextChannel {
   std::size_t position = 0;  // input: the next byte to hand out
   bool at_end = false;
   bool truncation_pending = false;
-  // input: bit i set when buffer[i] is at most 0x1A (below fill)
-  uint64_t line_bytes[kMarkWords] = {};
+  // input: a line that is not seen where it lies in the buffer is assembled
+  // here; the storage is kept for the next such line.
+  std::string line;
+  // input: bit i of word i / 64 is set when buffer[i] is at most 0x1A
+  uint64_t marks[kMarkWords] = {};
   // The block buffer is the second half. On input the first half takes the
   // start of a line that goes on in the next block, so that the whole line
   // lies in one piece just in front of that block's bytes. The buffer starts
@@ -113,191 +103,10 @@ ErrorCode RefusalError(FileOutcome outcome, Step step) noexcept {
 }
 
 // ---------------------------------------------------------------------------
-// Full names.
-
-constexpr std::string_view kDeviceNames[] = {
-    "KYBD", "SCRN", "CONS", "COM1", "COM2", "LPT1", "LPT2", "LPT3", "PIPE"};
-constexpr std::string_view kForbiddenCharacters = "\"+,:;<=>[]|";
-
-char UpperAscii(char c) noexcept {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool IsSeparator(char c) noexcept { return c == '\\' || c == '/'; }
-
-bool IsForbidden(char c) noexcept {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte < 0x20 || byte >= 0x7F ||
-         kForbiddenCharacters.find(c) != std::string_view::npos;
-}
-
-// KYBD: and its kind, in any case.
-bool NamesDevice(std::string_view name) noexcept {
-  if (name.size() < 5 || name[4] != ':') return false;
-  std::string head(name.substr(0, 4));
-  std::transform(head.begin(), head.end(), head.begin(), UpperAscii);
-  return std::find(std::begin(kDeviceNames), std::end(kDeviceNames), head) !=
-         std::end(kDeviceNames);
-}
-
-// Builds a full name character by character under the component rules.
-class FullNameBuilder {
- public:
-  explicit FullNameBuilder(std::string* out) : out_(*out) {}
-
-  // Starts the name at the root, or at the working folder put in as it is.
-  // A working folder with a backslash in one of its names cannot be told
-  // apart from other folders in a full name, so it cannot be obtained.
-  void Start(bool at_root) {
-    out_.assign(1, kHostDrive);
-    out_ += ':';
-    if (!at_root) {
-      std::string folder;
-      if (host::WorkingFolder(&folder) != FileOutcome::kDone ||
-          folder.find('\\') != std::string::npos) {
-        RaiseFatalError(ErrorCode::DeviceUnavailable);
-      }
-      if (!folder.starts_with('/')) out_ += '\\';
-      for (char c : folder) out_ += c == '/' ? '\\' : c;
-      if (out_.back() != '\\') out_ += '\\';
-      folder_end_ = out_.size();
-      CheckLength();
-    }
-    StartComponent();
-  }
-
-  void Add(char c) {
-    if (IsSeparator(c)) {
-      EndComponent(true);
-      return;
-    }
-    if (IsForbidden(c)) RaiseFatalError(ErrorCode::BadFileName);
-    c = UpperAscii(c);
-    const std::string_view component = Component();
-    if (component == "..") RaiseFatalError(ErrorCode::BadFileName);
-    if (c == '.') {
-      if (component != ".") {
-        if (has_dot_) RaiseFatalError(ErrorCode::BadFileName);
-        has_dot_ = true;
-      }
-    } else if (!has_dot_) {
-      if (name_part_ == 8) {
-        Put('.');
-        has_dot_ = true;
-      } else {
-        ++name_part_;
-      }
-    }
-    Put(c);
-  }
-
-  void Finish() {
-    EndComponent(false);
-    const std::string_view last =
-        std::string_view(out_).substr(out_.rfind('\\') + 1);
-    if (last.find_first_of("*?") != std::string_view::npos) {
-      RaiseFatalError(ErrorCode::BadFileName);
-    }
-  }
-
- private:
-  std::string_view Component() const {
-    return std::string_view(out_).substr(component_start_);
-  }
-
-  void StartComponent() {
-    component_start_ = out_.size();
-    has_dot_ = false;
-    name_part_ = 0;
-  }
-
-  // "." goes with its separator, ".." with the component before it; the
-  // separator in front of either stays and serves the next component.
-  void EndComponent(bool separator_follows) {
-    const std::string_view component = Component();
-    if (component == ".") {
-      out_.resize(component_start_);
-    } else if (component == "..") {
-      const std::size_t before = out_.rfind('\\', component_start_ - 2);
-      if (before == std::string::npos) RaiseFatalError(ErrorCode::BadFileName);
-      out_.resize(before + 1);
-      folder_end_ = std::min(folder_end_, out_.size());
-    } else if (separator_follows) {
-      Put('\\');
-    }
-    if (separator_follows) StartComponent();
-  }
-
-  void Put(char c) {
-    out_ += c;
-    CheckLength();
-  }
-
-  void CheckLength() const {
-    if (out_.size() - FolderExcess() > kMaxFullNameLength) {
-      RaiseFatalError(ErrorCode::BadFileName);
-    }
-  }
-
-  // The characters of the working folder (between "C:\" and the backslash
-  // after it) beyond kLongestCountedFolder.
-  std::size_t FolderExcess() const {
-    const std::size_t counted_end = 3 + kLongestCountedFolder + 1;
-    return folder_end_ > counted_end ? folder_end_ - counted_end : 0;
-  }
-
-  std::string& out_;
-  std::size_t folder_end_ = 0;  // where the working folder put in ends
-  std::size_t component_start_ = 0;
-  bool has_dot_ = false;
-  int name_part_ = 0;  // characters before the component's dot
-};
-
-void NormalizeInto(std::string_view name, std::string* full_name) {
-  if (name.empty()) RaiseFatalError(ErrorCode::BadFileNameOrNumber);
-  if (NamesDevice(name)) RaiseFatalError(ErrorCode::DeviceUnavailable);
-  if (name.size() >= 2 && name[1] == ':') {
-    if (UpperAscii(name[0]) != kHostDrive) {
-      RaiseFatalError(ErrorCode::DeviceUnavailable);
-    }
-    name.remove_prefix(2);
-  }
-  FullNameBuilder builder(full_name);
-  builder.Start(!name.empty() && IsSeparator(name[0]));
-  for (char c : name) builder.Add(c);
-  builder.Finish();
-}
-
-// The host path of a full name, each component looked up in its folder when
-// `look_up` is set, else taken as the full name has it. A last component that
-// is not there stays as the full name has it. kNoFolder when a folder on the
-// way is missing or is no folder; a look-up the host refused gives its
-// refusal, so that no file is taken for missing that may be there.
-FileOutcome HostPathOf(std::string_view full_name, bool look_up, std::string* path) {
-  path->assign(1, '/');
-  std::string_view rest = full_name.substr(3);  // after "C:\"
-  while (!rest.empty()) {
-    const std::size_t end = std::min(rest.find('\\'), rest.size());
-    const std::string_view component = rest.substr(0, end);
-    rest.remove_prefix(std::min(end + 1, rest.size()));
-    if (component.empty()) continue;
-    std::string found(component);
-    if (look_up) {
-      const FileOutcome outcome = host::LookUpEntry(*path, component, &found);
-      const bool last = rest.find_first_not_of('\\') == std::string_view::npos;
-      if (outcome == FileOutcome::kNotFound && !last) return FileOutcome::kNoFolder;
-      if (outcome != FileOutcome::kDone && outcome != FileOutcome::kNotFound) return outcome;
-    }
-    if (path->back() != '/') *path += '/';
-    *path += found;
-  }
-  return FileOutcome::kDone;
-}
-
-// ---------------------------------------------------------------------------
 // Channels.
 
-TextChannel* OpenChannel(ChannelNumber channel) noexcept {
+// The open channel of that number; none when it is not open.
+TextChannel* FindChannel(ChannelNumber channel) noexcept {
   if (channel < 1 || channel > kLastChannel) return nullptr;
   return g_channels[static_cast<std::size_t>(channel)].get();
 }
@@ -336,17 +145,21 @@ void SetUpChannel(Direction direction, ChannelNumber channel,
   record->handle = handle;
   record->full_name = std::move(full_name);
   record->truncation_pending = direction == Direction::kOutput;
+  // Room for an assembled line of two blocks, set aside now: reading grows it
+  // only for a longer line.
+  if (direction == Direction::kInput) record->line.reserve(2 * kBlockSize);
   g_channels[static_cast<std::size_t>(channel)] = std::move(record);
 }
 
-void OpenChannelFor(Direction direction, ChannelNumber channel,
+// Opens the file `name` on `channel` for `direction`.
+void OpenOnChannel(Direction direction, ChannelNumber channel,
                     std::string_view name) {
   std::string full_name;
-  NormalizeInto(name, &full_name);
+  FormFullName(name, &full_name);
   if (channel < 1 || channel > kLastChannel) {
     RaiseFatalError(ErrorCode::BadFileNameOrNumber);
   }
-  if (OpenChannel(channel) != nullptr) {
+  if (FindChannel(channel) != nullptr) {
     RaiseFatalError(ErrorCode::FileAlreadyOpen);
   }
   ChargeTextSpace(kBlockSize, ErrorCode::OutOfMemory);
@@ -358,7 +171,7 @@ void OpenChannelFor(Direction direction, ChannelNumber channel,
   // name; only a path that does not open is looked up.
   std::string path;
   host::FileHandle handle = -1;
-  HostPathOf(full_name, false, &path);
+  FormHostPath(full_name, false, &path);
   const auto open = direction == Direction::kInput ? host::OpenFileForReading
                                                    : host::OpenFileForWriting;
   if (open(path, &handle) == FileOutcome::kDone) {
@@ -366,7 +179,7 @@ void OpenChannelFor(Direction direction, ChannelNumber channel,
     return;
   }
   // A missing folder on the way is 76, as the table has it for both opens.
-  const FileOutcome looked_up = HostPathOf(full_name, true, &path);
+  const FileOutcome looked_up = FormHostPath(full_name, true, &path);
   if (looked_up != FileOutcome::kDone) {
     FailOpen(RefusalError(looked_up, direction == Direction::kInput ? kOpenInput : kOpenOutput));
   }
@@ -390,87 +203,74 @@ void OpenChannelFor(Direction direction, ChannelNumber channel,
 
 // Marks the bytes of a freshly read block that may be one a line treats
 // specially: every byte up to 0x1A, which takes in CR, LF, 0x00 and 0x1A. The
-// whole block is scanned at once, so finding the end of each line is a look
-// at a few bits; the other control bytes marked are passed over there.
+// whole block is looked at in one pass, so finding the end of each line is a
+// look at a few bits; the other control bytes marked are passed over there.
 void MarkLineBytes(TextChannel& channel) noexcept {
-  uint64_t* bits = channel.line_bytes;
+  uint64_t* marks = channel.marks;
+  for (std::size_t word = 0; word < kMarkWords; ++word) {
+    const char* bytes = channel.buffer() + word * 64;
+    uint64_t found = 0;
 #if defined(__SSE2__)
-  const __m128i highest = _mm_set1_epi8(kEndMark);
-  for (std::size_t word = 0; word < kMarkWords; ++word) {
-    uint64_t found = 0;
+    const __m128i highest = _mm_set1_epi8(kEndMark);
     for (std::size_t part = 0; part < 4; ++part) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(
-          channel.buffer() + word * 64 + part * 16));
+      const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes + part * 16));
       const __m128i hits = _mm_cmpeq_epi8(_mm_min_epu8(v, highest), v);
-      found |= static_cast<uint64_t>(
-                   static_cast<unsigned>(_mm_movemask_epi8(hits)))
-               << (part * 16);
+      found |= uint64_t{static_cast<unsigned>(_mm_movemask_epi8(hits))} << (part * 16);
     }
-    bits[word] = found;
-  }
 #else
-  for (std::size_t word = 0; word < kMarkWords; ++word) {
-    uint64_t found = 0;
     for (std::size_t i = 0; i < 64; ++i) {
-      const auto c = static_cast<unsigned char>(channel.buffer()[word * 64 + i]);
-      if (c <= kEndMark) found |= uint64_t{1} << i;
+      if (static_cast<unsigned char>(bytes[i]) <= kEndMark) found |= uint64_t{1} << i;
     }
-    bits[word] = found;
-  }
 #endif
+    marks[word] = found;
+  }
   // Bytes past the fill are left from an earlier block: never a line's end.
   const std::size_t last = channel.fill / 64;
   if (last < kMarkWords) {
-    bits[last] &= (uint64_t{1} << (channel.fill % 64)) - 1;
-    std::fill(bits + last + 1, bits + kMarkWords, uint64_t{0});
+    marks[last] &= (uint64_t{1} << (channel.fill % 64)) - 1;
+    std::fill(marks + last + 1, marks + kMarkWords, uint64_t{0});
   }
 }
 
-// The index of the first marked byte at or after `from` (below the fill);
-// the fill when none.
-std::size_t NextMarkedByte(const TextChannel& channel, std::size_t from) noexcept {
+// CR, LF, 0x00 and 0x1A, by their bits.
+constexpr uint32_t kLineBytes = 1u << kCR | 1u << kLF | 1u << 0 | 1u << kEndMark;
+
+bool IsLineByte(char c) noexcept {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte <= kEndMark && ((kLineBytes >> byte) & 1) != 0;
+}
+
+// The index of the first CR, LF, 0x00 or 0x1A at or after `from`, which is
+// below the fill; the fill when there is none.
+std::size_t FindLineByte(const TextChannel& in, std::size_t from) noexcept {
   std::size_t word = from / 64;
-  uint64_t bits = textfile_internal::MarksFrom(channel.line_bytes, from);
-  while (bits == 0) {
-    if (++word >= kMarkWords) return channel.fill;
-    bits = channel.line_bytes[word];
+  uint64_t marks = in.marks[word] & (~uint64_t{0} << (from % 64));
+  for (;;) {
+    for (; marks != 0; marks &= marks - 1) {
+      const std::size_t at = word * 64 + static_cast<std::size_t>(std::countr_zero(marks));
+      if (IsLineByte(in.buffer()[at])) return at;
+    }
+    if (++word == kMarkWords) return in.fill;
+    marks = in.marks[word];
   }
-  return word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
 }
 
-bool IsLineByte(char c) noexcept { return c == kCR || c == kLF || c == 0 || c == kEndMark; }
-
-// The index of the first CR, LF, 0x00 or 0x1A at or after `from`; the fill
-// when none.
-inline std::size_t NextLineByte(const TextChannel& channel, std::size_t from) noexcept {
-  std::size_t at = NextMarkedByte(channel, from);
-  while (at != channel.fill && !IsLineByte(channel.buffer()[at])) {
-    if (++at == channel.fill) break;
-    at = NextMarkedByte(channel, at);
-  }
-  return at;
+// The longest line that may be read now: as long as a text may be, and no
+// longer than the text space has room for. A longer line ends the run with
+// 14, as a text holding it would, at the same length.
+std::size_t LineRoom() noexcept {
+  return std::min(kMaxTextLength, kTextSpaceBytes - TextSpaceInUse());
 }
 
-// Looks for the end of a plain line from `from`. `*stop` is the line's
-// first line byte, the fill when there is none.
-inline bool FindPlainLineEnd(const TextChannel& in, std::size_t from, std::size_t* stop) noexcept {
-  *stop = NextLineByte(in, from);
-  return textfile_internal::EndsPlainlyAt(in.buffer(), in.fill, *stop);
-}
-
-// Moves past the CR at `stop` and an LF right after it.
-inline void PassLineEnd(TextChannel& in, std::size_t stop) noexcept {
-  in.position = textfile_internal::PastLineEnd(in.buffer(), stop);
+void CheckLineLength(std::size_t length) {
+  if (length > LineRoom()) RaiseFatalError(ErrorCode::OutOfStringSpace);
 }
 
 // Reads the next block into a used-up buffer; false at the end of the data.
 bool ReadNextBlock(TextChannel& channel) {
   std::size_t got = 0;
-  const FileOutcome outcome =
-      host::ReadBlock(channel.handle, channel.buffer(), kBlockSize, &got);
-  if (outcome != FileOutcome::kDone) {
-    RaiseFatalError(RefusalError(outcome, kRead));
-  }
+  const FileOutcome outcome = host::ReadBlock(channel.handle, channel.buffer(), kBlockSize, &got);
+  if (outcome != FileOutcome::kDone) RaiseFatalError(RefusalError(outcome, kRead));
   channel.position = 0;
   channel.fill = got;
   channel.at_end = got == 0;
@@ -480,7 +280,7 @@ bool ReadNextBlock(TextChannel& channel) {
 
 // Makes sure an unused byte is in the buffer, reading the next block when the
 // buffer is used up. False when none is left.
-inline bool FillBuffer(TextChannel& channel) {
+bool FillBuffer(TextChannel& channel) {
   if (channel.at_end) return false;
   return channel.position < channel.fill || ReadNextBlock(channel);
 }
@@ -494,37 +294,42 @@ bool PeekByte(TextChannel& channel, char* byte) {
   return *byte != kEndMark;
 }
 
-// Takes the bytes of a line that starts at the next byte, which is there,
-// into `line` (empty), through its line end.
-void AssembleLine(TextChannel& in, Text& line) {
+// Appends bytes to the line being assembled.
+void AddToLine(TextChannel& in, std::string_view bytes) {
+  CheckLineLength(in.line.size() + bytes.size());
+  in.line.append(bytes);
+}
+
+// Assembles in `in.line`, after what it holds, the rest of a line, through
+// its line end, by the rules byte by byte.
+void AssembleLine(TextChannel& in) {
   bool after_lf = false;  // the last byte taken was an LF of the line
   char byte;
   while (FillBuffer(in)) {
     const std::size_t start = in.position;
-    const std::size_t stop = NextLineByte(in, start);
+    const std::size_t stop = FindLineByte(in, start);
     if (stop != start) {
-      line.Append(std::string_view(in.buffer() + start, stop - start));
+      AddToLine(in, std::string_view(in.buffer() + start, stop - start));
       after_lf = false;
     }
     in.position = stop;
     if (stop == in.fill) continue;
+    ++in.position;
     switch (in.buffer()[stop]) {
       case kEndMark:
+        --in.position;
         in.at_end = true;
         return;
       case 0:
-        ++in.position;
         after_lf = false;
         break;
       case kLF:
-        ++in.position;
-        line.Append(kLF);
+        AddToLine(in, std::string_view(&kLF, 1));
         after_lf = true;
         break;
       default:  // CR
-        ++in.position;
         if (after_lf) {
-          line.Append(kCR);
+          AddToLine(in, std::string_view(&kCR, 1));
           after_lf = false;
           break;
         }
@@ -534,8 +339,53 @@ void AssembleLine(TextChannel& in, Text& line) {
   }
 }
 
+// The common line: it ends at a CR in the buffer, with the byte after the CR
+// there too, and it fits. `carried` of its bytes lie just in front of the
+// buffer's next byte: the start of a line that went on from the block
+// before. It is seen where it lies. False, with nothing taken, for any
+// other line.
+[[gnu::always_inline]] inline bool TakePlainLine(TextChannel& in, std::size_t carried,
+                                                std::string_view* line) noexcept {
+  const std::size_t start = in.position;
+  if (in.at_end || start >= in.fill) return false;
+  const std::size_t stop = FindLineByte(in, start);
+  const std::size_t length = carried + stop - start;
+  if (stop + 1 >= in.fill || in.buffer()[stop] != kCR || length > LineRoom()) return false;
+  *line = std::string_view(in.buffer() + start - carried, length);
+  in.position = in.buffer()[stop + 1] == kLF ? stop + 2 : stop + 1;
+  return true;
+}
+
+// Reads the next line, which is not plain, into `*line`; false when no byte
+// before the first 0x1A is left. A line that runs to the end of the block is
+// carried in front of the next block and seen there when it ends plainly; any
+// other is assembled.
+[[gnu::noinline]] bool NextOtherLine(TextChannel& in, std::string_view* line) {
+  char byte;
+  if (!PeekByte(in, &byte)) return false;
+  in.line.clear();
+  if (FindLineByte(in, in.position) == in.fill) {
+    const std::size_t carried = in.fill - in.position;
+    CheckLineLength(carried);
+    char* const line_start = in.buffer() - carried;
+    std::memmove(line_start, in.buffer() + in.position, carried);
+    in.position = in.fill;
+    if (ReadNextBlock(in) && TakePlainLine(in, carried, line)) return true;
+    in.line.assign(line_start, carried);
+  }
+  AssembleLine(in);
+  *line = in.line;
+  return true;
+}
+
+// Reads the next line into `*line`; false when no byte before the first
+// 0x1A is left.
+[[gnu::always_inline]] inline bool NextLine(TextChannel& in, std::string_view* line) {
+  return TakePlainLine(in, 0, line) || NextOtherLine(in, line);
+}
+
 TextChannel& InputChannel(ChannelNumber channel, ErrorCode when_output) {
-  TextChannel* found = OpenChannel(channel);
+  TextChannel* found = FindChannel(channel);
   if (found == nullptr) RaiseFatalError(ErrorCode::BadFileNameOrNumber);
   if (found->direction != Direction::kInput) RaiseFatalError(when_output);
   return *found;
@@ -545,7 +395,7 @@ TextChannel& InputChannel(ChannelNumber channel, ErrorCode when_output) {
 // Output.
 
 TextChannel& OutputChannel(ChannelNumber channel) {
-  TextChannel* found = OpenChannel(channel);
+  TextChannel* found = FindChannel(channel);
   if (found == nullptr) RaiseFatalError(ErrorCode::BadFileNameOrNumber);
   if (found->direction != Direction::kOutput) {
     RaiseFatalError(ErrorCode::BadFileMode);
@@ -553,38 +403,44 @@ TextChannel& OutputChannel(ChannelNumber channel) {
   return *found;
 }
 
-// Writes the waiting bytes; the first write replaces the old content, and a
-// channel closed before any write empties its file. A refusal, or a file that
-// takes fewer bytes, closes the channel first.
-void WriteWaitingBytes(TextChannel& channel) {
+// Hands the waiting bytes to the file; the first write replaces the old
+// content, and a channel closed before any write empties its file.
+FileOutcome PutWaitingBytes(TextChannel& channel) {
   std::size_t written = 0;
   const std::string_view bytes(channel.buffer(), channel.fill);
   FileOutcome outcome = FileOutcome::kDone;
   if (!channel.truncation_pending) {
-    if (bytes.empty()) return;
+    if (bytes.empty()) return FileOutcome::kDone;
     outcome = host::WriteBlock(channel.handle, bytes, &written);
   } else if (bytes.empty()) {
     outcome = host::TruncateFile(channel.handle);
   } else {
     outcome = host::ReplaceContent(channel.handle, bytes, &written);
   }
-  if (outcome != FileOutcome::kDone) {
-    FailChannel(channel, RefusalError(outcome, kWrite));
+  if (outcome == FileOutcome::kDone) {
+    channel.truncation_pending = false;
+    channel.fill = 0;
   }
-  channel.truncation_pending = false;
-  channel.fill = 0;
+  return outcome;
+}
+
+// Writes the waiting bytes. A refusal, or a file that takes fewer bytes,
+// closes the channel first, so the file keeps what it took.
+void WriteWaitingBytes(TextChannel& channel) {
+  const FileOutcome outcome = PutWaitingBytes(channel);
+  if (outcome != FileOutcome::kDone) FailChannel(channel, RefusalError(outcome, kWrite));
 }
 
 }  // namespace
 
 void OpenForInput(ChannelNumber channel, std::string_view name, CallSite site) {
   const ProgramStep step(site);
-  OpenChannelFor(Direction::kInput, channel, name);
+  OpenOnChannel(Direction::kInput, channel, name);
 }
 
 void OpenForOutput(ChannelNumber channel, std::string_view name, CallSite site) {
   const ProgramStep step(site);
-  OpenChannelFor(Direction::kOutput, channel, name);
+  OpenOnChannel(Direction::kOutput, channel, name);
 }
 
 bool AtEndOfFile(ChannelNumber channel, CallSite site) {
@@ -593,99 +449,19 @@ bool AtEndOfFile(ChannelNumber channel, CallSite site) {
   return !PeekByte(InputChannel(channel, ErrorCode::BadFileMode), &byte);
 }
 
+bool ReadNextLine(ChannelNumber channel, std::string_view* line, CallSite site) {
+  const ProgramStep step(site);
+  return NextLine(InputChannel(channel, ErrorCode::BadFileMode), line);
+}
+
 void ReadLineInto(ChannelNumber channel, Text& line, CallSite site) {
   const ProgramStep step(site);
   TextChannel& in = InputChannel(channel, ErrorCode::InputPastEndOfFile);
   line.Clear();
-  char byte;
-  if (!PeekByte(in, &byte)) RaiseFatalError(ErrorCode::InputPastEndOfFile);
-  AssembleLine(in, line);
+  std::string_view read;
+  if (!NextLine(in, &read)) RaiseFatalError(ErrorCode::InputPastEndOfFile);
+  line.Append(read);
 }
-
-ScanLine::~ScanLine() { RefundTextSpace(charged_); }
-
-void ScanLine::Release() noexcept {
-  RefundTextSpace(charged_);
-  charged_ = 0;
-  view_ = {};
-  if (!assembled_.empty()) assembled_.Clear();
-}
-
-bool ReadNextLine(ChannelNumber channel, ScanLine& line, CallSite site) {
-  const ProgramStep step(site);
-  TextChannel& in = InputChannel(channel, ErrorCode::BadFileMode);
-  line.Release();
-  char byte;
-  if (!PeekByte(in, &byte)) return false;
-  // The common line: its CR is the first marked byte and the byte after the
-  // CR is in the buffer too, so neither a block read nor a change is needed.
-  const std::size_t start = in.position;
-  std::size_t stop;
-  if (FindPlainLineEnd(in, start, &stop)) {
-    ChargeTextSpace(stop - start, ErrorCode::OutOfStringSpace);
-    line.charged_ = stop - start;
-    line.view_ = std::string_view(in.buffer() + start, stop - start);
-    PassLineEnd(in, stop);
-    return true;
-  }
-  AssembleLine(in, line.assembled_);
-  line.view_ = line.assembled_.view();
-  return true;
-}
-
-namespace {
-
-// The cursor on the channel's buffer; no bytes once the data has ended.
-textfile_internal::LineCursor CursorOn(const TextChannel& in) noexcept {
-  return {in.buffer(), in.line_bytes, in.at_end ? 0 : in.fill, in.position};
-}
-
-}  // namespace
-
-namespace textfile_internal {
-
-LineCursor StartLines(ChannelNumber channel) {
-  return CursorOn(InputChannel(channel, ErrorCode::BadFileMode));
-}
-
-bool NextOtherLine(ChannelNumber channel, LineCursor& cursor, ScanLine& line) {
-  TextChannel& in = InputChannel(channel, ErrorCode::BadFileMode);
-  in.position = cursor.position;
-  line.Release();
-  if (!in.at_end && in.position < in.fill && NextMarkedByte(in, in.position) == in.fill) {
-    // No marked byte is left: the line goes on in the next block. Its bytes
-    // so far move in front of the buffer and are charged as a line assembled
-    // from them would be, then the next block is read.
-    const std::size_t carried = in.fill - in.position;
-    ChargeTextSpace(carried, ErrorCode::OutOfStringSpace);
-    HeldCharge held{carried};
-    char* const line_start = in.buffer() - carried;
-    std::memmove(line_start, in.buffer() + in.position, carried);
-    in.position = in.fill;
-    std::size_t stop;
-    if (ReadNextBlock(in) && FindPlainLineEnd(in, 0, &stop)) {
-      ChargeTextSpace(stop, ErrorCode::OutOfStringSpace);
-      line.charged_ = carried + stop;
-      held.bytes = 0;
-      line.view_ = std::string_view(line_start, carried + stop);
-      PassLineEnd(in, stop);
-    } else {
-      // Any other end of the line: it is assembled from the bytes so far.
-      RefundTextSpace(carried);
-      held.bytes = 0;
-      line.assembled_.Append(std::string_view(line_start, carried));
-      AssembleLine(in, line.assembled_);
-      line.view_ = line.assembled_.view();
-    }
-    cursor = CursorOn(in);
-    return true;
-  }
-  const bool read = ReadNextLine(channel, line);
-  cursor = CursorOn(in);
-  return read;
-}
-
-}  // namespace textfile_internal
 
 Text ReadLine(ChannelNumber channel, CallSite site) {
   const ProgramStep step(site);
@@ -710,7 +486,7 @@ void WriteLineEnd(ChannelNumber channel, CallSite site) { WriteText(channel, "\r
 
 void CloseChannel(ChannelNumber channel, CallSite site) {
   const ProgramStep step(site);
-  TextChannel* open = OpenChannel(channel);
+  TextChannel* open = FindChannel(channel);
   if (open == nullptr) return;
   if (open->direction == Direction::kOutput) WriteWaitingBytes(*open);
   const host::FileHandle handle = open->handle;
@@ -728,9 +504,13 @@ void CloseAllChannels(CallSite site) {
   }
 }
 
-Text NormalizeFileName(std::string_view name, CallSite site) {
-  const ProgramStep step(site);
-  std::string full_name;
-  NormalizeInto(name, &full_name);
-  return Text(full_name);
+void CloseAllChannelsAfterFailure() noexcept {
+  for (ChannelNumber channel = 1; channel <= kLastChannel; ++channel) {
+    TextChannel* open = FindChannel(channel);
+    if (open == nullptr) continue;
+    if (open->direction == Direction::kOutput) PutWaitingBytes(*open);
+    const host::FileHandle handle = open->handle;
+    ReleaseChannel(channel);
+    host::CloseFile(handle);
+  }
 }

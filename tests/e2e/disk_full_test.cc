@@ -11,6 +11,7 @@
 
 #include "support/child.h"
 #include "support/collection.h"
+#include "support/report.h"
 
 namespace {
 
@@ -56,11 +57,10 @@ TEST(DiskFull, LaterHeaderFillsTheDiskAndEarlierOnesStayComplete) {
 
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.exit_status, 61);
-    EXPECT_EQ(result.out.rfind("Creating & Updating  DIR1.HED\r\nCreating & Updating  DIR2.HED\r\n"
-                               "\r\nDisk full in module KVL71    at address ",
-                               0),
-              0u)
-        << result.out;
+    const std::string progress =
+        "Creating & Updating  DIR1.HED\r\nCreating & Updating  DIR2.HED\r\n";
+    ASSERT_EQ(result.out.rfind(progress, 0), 0u) << result.out;
+    EXPECT_TRUE(IsReport(result.out.substr(progress.size()), "Disk full"));
     EXPECT_EQ(ReadFile(dir / "DIR1.HED"), header1);
     EXPECT_EQ(ReadFile(dir / "DIR2.HED"), header2.substr(0, static_cast<std::size_t>(limit)));
     EXPECT_EQ(ReadFile(dir / "COUNT"), "     2\r\n    126\r\n");

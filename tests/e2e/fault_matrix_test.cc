@@ -4,10 +4,7 @@
 // junk, of 100 MB, of overlong lines and of LF-only line ends. Each case
 // checks the error, the exit status, the console output and every file left.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +17,8 @@
 
 #include "support/child.h"
 #include "support/collection.h"
+#include "support/limits.h"
+#include "support/report.h"
 
 namespace {
 
@@ -27,9 +26,7 @@ using namespace testsupport;
 
 // The clock of every run, so that headers of different runs compare byte
 // for byte.
-const std::vector<std::string> kFixedClock = {
-    "LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
-    "FAKETIME=@1994-03-15 12:00:00"};
+const std::string kFixedClock = "@1994-03-15 12:00:00";
 
 const std::string kProgress1 = "Creating & Updating  DIR1.HED\r\n";
 const std::string kProgress2 = "Creating & Updating  DIR2.HED\r\n";
@@ -44,49 +41,18 @@ struct Options {
 // limit applies to every file the child writes, so a captured standard output
 // in a file would lose the report.
 RunResult RunLimitedIn(const TempDir& dir, long limit) {
-  int out[2];
-  if (pipe(out) != 0) throw std::runtime_error("pipe failed");
-  std::vector<std::string> env = kFixedClock;
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    close(out[0]);
-    close(out[1]);
-    setsid();
-    if (chdir(dir.path().c_str()) != 0) _exit(127);
-    signal(SIGXFSZ, SIG_IGN);
-    struct rlimit fsize;
-    fsize.rlim_cur = fsize.rlim_max = static_cast<rlim_t>(limit);
-    setrlimit(RLIMIT_FSIZE, &fsize);
-    for (std::string& entry : env) putenv(entry.data());
-    const std::string program = Kvl71Binary();
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(out[1]);
-  RunResult result;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = read(out[0], buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    result.out.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(out[0]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  ForgetFaketimeState(pid);
-  if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  return result;
+  RunOptions options;
+  options.cwd = dir.path();
+  options.faketime = kFixedClock;
+  options.file_size_limit = limit;
+  options.stdout_to = StandardOutput::kPiped;
+  return RunKvl71(options);
 }
 
 RunResult RunIn(const TempDir& dir, const Options& how = {}) {
   RunOptions options;
   options.cwd = dir.path();
-  options.env = kFixedClock;
+  options.faketime = kFixedClock;
   options.as_nobody = how.as_nobody;
   return RunKvl71(options);
 }
@@ -203,8 +169,13 @@ TEST(FaultMatrix, FilesAndFoldersInTheWay) {
        [](const TempDir& d) { MakeDir(d / "A/B"); WriteFile(d / "A/B/DIR1", CrLfLines(kListing)); },
        false, 76, "Path not found", false, "A\\GONE\\B\\"},
   };
+  bool skipped = false;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.as_nobody && !CanBecomeNobody()) {
+      skipped = true;
+      continue;
+    }
     TempDir dir;
     WriteFile(dir / "KVL.CFG", SampleConfig({"One", "Two"}, c.folder));
     WriteFile(dir / "DIR1", CrLfLines(kListing));
@@ -227,6 +198,7 @@ TEST(FaultMatrix, FilesAndFoldersInTheWay) {
       EXPECT_TRUE(count == kOld || count == good.count) << count;
     }
   }
+  if (skipped) GTEST_SKIP() << kNeedsRoot << " (the cases of denied access)";
 }
 
 // A listing that is a folder cannot be read as a file: the run ends with a

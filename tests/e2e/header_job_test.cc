@@ -13,6 +13,8 @@
 
 #include "support/child.h"
 #include "support/collection.h"
+#include "support/limits.h"
+#include "support/report.h"
 
 namespace {
 
@@ -27,10 +29,6 @@ RunResult RunIn(const TempDir& dir, const std::string& day = kDay) {
   options.cwd = dir.path();
   options.faketime = day;
   return RunKvl71(options);
-}
-
-std::string Report(const std::string& message) {
-  return "\r\n" + message + " in module KVL71    at address ";
 }
 
 // The files cell (columns 41-45) and the kilobyte cell (69-75) of line 6.
@@ -99,8 +97,7 @@ TEST(HeaderJob, MissingConfigurationEndsWithFileNotFoundAndWritesNothing) {
   TempDir dir;
   const RunResult result = RunIn(dir);
   EXPECT_EQ(result.exit_status, 53);
-  ASSERT_EQ(result.out.rfind(Report("File not found"), 0), 0u) << result.out;
-  EXPECT_EQ(result.out.size(), Report("File not found").size() + 9 + 2);
+  EXPECT_TRUE(IsReport(result.out, "File not found"));
   EXPECT_FALSE(FileExists(dir / "COUNT"));
 }
 
@@ -112,7 +109,7 @@ TEST(HeaderJob, MissingListingStopsTheRunAfterTheHeadersBeforeIt) {
   const RunResult result = RunIn(dir);
   EXPECT_EQ(result.exit_status, 53);
   const std::string progress = "Creating & Updating  DIR1.HED\r\n";
-  ASSERT_EQ(result.out.rfind(progress + Report("File not found"), 0), 0u) << result.out;
+  ASSERT_EQ(result.out.rfind(progress + ReportHead("File not found"), 0), 0u) << result.out;
   EXPECT_EQ(ReadFile(dir / "DIR1.HED").size(), 750u);
   EXPECT_FALSE(FileExists(dir / "DIR2.HED"));
   EXPECT_FALSE(FileExists(dir / "DIR3.HED"));
@@ -182,6 +179,7 @@ TEST(HeaderJob, WorkingFolderLongerThanALinuxPathIsDeviceUnavailable) {
 // created them, so a mask that leaves their owner no write right (0277) does
 // not refuse them to the run that makes them; they keep the mode it gives.
 TEST(HeaderJob, NewFilesAreWrittenWhateverTheFileModeMask) {
+  if (!CanBecomeNobody()) GTEST_SKIP() << kNeedsRoot;
   TempDir dir;
   WriteFile(dir / "KVL.CFG", SampleConfig({"One"}, ""));
   WriteFile(dir / "DIR1", CrLfLines(kSampleListing));
@@ -203,7 +201,7 @@ TEST(HeaderJob, MissingFolderEndsWithPathNotFound) {
   WriteFile(dir / "KVL.CFG", SampleConfig({"One"}, "NOSUCH\\"));
   const RunResult result = RunIn(dir);
   EXPECT_EQ(result.exit_status, 76);
-  EXPECT_EQ(result.out.rfind(Report("Path not found"), 0), 0u) << result.out;
+  EXPECT_EQ(result.out.rfind(ReportHead("Path not found"), 0), 0u) << result.out;
 }
 
 // Line 1 of KVL.CFG: how many listings it names, or how the run ends.
@@ -247,7 +245,7 @@ TEST(HeaderJob, ConfigurationOfMoreThan250LinesEndsWithSubscriptOutOfRange) {
   WriteFile(dir / "DIR1", "");
   const RunResult result = RunIn(dir);
   EXPECT_EQ(result.exit_status, 9);
-  EXPECT_EQ(result.out.rfind(Report("Subscript out of range"), 0), 0u) << result.out;
+  EXPECT_EQ(result.out.rfind(ReportHead("Subscript out of range"), 0), 0u) << result.out;
   EXPECT_FALSE(FileExists(dir / "DIR1.HED"));
   EXPECT_FALSE(FileExists(dir / "COUNT"));
   // 250 lines are fine.
@@ -417,8 +415,8 @@ TEST(HeaderJob, HeadersWrittenAcrossMidnightCarryTheirOwnDates) {
 
   RunOptions options;
   options.cwd = dir.path();
-  options.env = {"LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
-                 "FAKETIME_TIMESTAMP_FILE=" + (dir / "clock"), "FAKETIME_NO_CACHE=1"};
+  options.env = {"LD_PRELOAD=" + LibFaketime(), "FAKETIME_TIMESTAMP_FILE=" + (dir / "clock"),
+                 "FAKETIME_NO_CACHE=1"};
   TempDir capture;
   const StartedProgram run = StartProgram(Kvl71Binary(), options, capture);
   for (int i = 0; i < 1000 && !(FileExists(dir / "DIR1.HED") &&
@@ -477,7 +475,7 @@ TEST(HeaderJob, FolderWithoutBackslashJoinsTheNameUnderTheNameRules) {
   WriteFile(dir / "LISTSDIR.1", CrLfLines(kSampleListing));
   const RunResult result = RunIn(dir);
   EXPECT_EQ(result.exit_status, 64);
-  EXPECT_EQ(result.out.rfind(Report("Bad file name"), 0), 0u) << result.out;
+  EXPECT_EQ(result.out.rfind(ReportHead("Bad file name"), 0), 0u) << result.out;
   EXPECT_EQ(ReadFile(dir / "COUNT"), "     2\r\n    126\r\n");
 }
 

@@ -1,12 +1,17 @@
 // The run as a whole process: exit statuses and the fatal error report.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/child.h"
 #include "support/collection.h"
+#include "support/report.h"
 
 namespace {
 
@@ -37,7 +42,7 @@ TEST(Lifecycle, FileSizeLimitEndsTheRunWithDiskFullNotASignal) {
   const auto result = testsupport::RunKvl71(options);
   EXPECT_EQ(result.signal, 0);
   EXPECT_EQ(result.exit_status, 61);
-  EXPECT_NE(result.out.find("\r\nDisk full in module KVL71    at address "), std::string::npos)
+  EXPECT_NE(result.out.find(testsupport::ReportHead("Disk full")), std::string::npos)
       << result.out;
   EXPECT_EQ(testsupport::ReadFile(dir / "DIR1.HED").size(), 100u);
 }
@@ -116,7 +121,7 @@ std::string ReportAddress(const std::function<void(const TempDir&)>& prepare,
   RunOptions options;
   options.cwd = dir.path();
   const auto result = RunKvl71(options);
-  const std::string head = "\r\n" + message + " in module KVL71    at address ";
+  const std::string head = testsupport::ReportHead(message);
   const std::size_t at = result.out.rfind(head);
   if (at == std::string::npos) {
     ADD_FAILURE() << "no \"" << message << "\" report in: " << result.out;
@@ -184,3 +189,74 @@ TEST(Lifecycle, TheReportNamesTheStepThatFailed) {
 }
 
 }  // namespace
+
+namespace {
+
+struct timespec AccessTimeOf(const std::string& path) {
+  struct stat st {};
+  ::stat(path.c_str(), &st);
+  return st.st_atim;
+}
+
+void SetAccessTime(const std::string& path, time_t seconds) {
+  const struct timespec times[2] = {{seconds, 0}, {0, UTIME_OMIT}};
+  ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+}  // namespace
+
+// A run reads the configuration and the listings without marking them as
+// read: their access times stay as they were.
+TEST(Lifecycle, RunLeavesTheAccessTimesOfWhatItReads) {
+  TempDir dir;
+  constexpr time_t kLongAgo = 946684800;  // 2000-01-01
+  // A file system that does not record reads cannot show it.
+  WriteFile(dir / "PROBE", "x");
+  SetAccessTime(dir / "PROBE", kLongAgo);
+  testsupport::ReadFile(dir / "PROBE");
+  if (AccessTimeOf(dir / "PROBE").tv_sec == kLongAgo) {
+    GTEST_SKIP() << "the file system of " << dir.path() << " does not record access times";
+  }
+  WriteFile(dir / "KVL.CFG", testsupport::SampleConfig({"One"}, ""));
+  WriteFile(dir / "DIR1", testsupport::CrLfLines(testsupport::SampleListing()));
+  SetAccessTime(dir / "KVL.CFG", kLongAgo);
+  SetAccessTime(dir / "DIR1", kLongAgo);
+  RunOptions options;
+  options.cwd = dir.path();
+  ASSERT_EQ(RunKvl71(options).exit_status, 0);
+  ASSERT_EQ(testsupport::ReadFile(dir / "DIR1.HED").size(), 750u);
+  EXPECT_EQ(AccessTimeOf(dir / "KVL.CFG").tv_sec, kLongAgo);
+  EXPECT_EQ(AccessTimeOf(dir / "DIR1").tv_sec, kLongAgo);
+}
+
+// Each progress line goes to standard output in one write.
+TEST(Lifecycle, EachProgressLineIsOneWrite) {
+  if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  TempDir dir;
+  WriteFile(dir / "KVL.CFG", testsupport::SampleConfig({"One", "Two", "Three"}, ""));
+  for (const char* name : {"DIR1", "DIR2", "DIR3"}) {
+    WriteFile(dir / name, testsupport::CrLfLines(testsupport::SampleListing()));
+  }
+  RunOptions options;
+  options.cwd = dir.path();
+  options.args = {"-e", "trace=write", "-e", "signal=none", "-qq", "-o", dir / "TRACE",
+                  testsupport::Kvl71Binary()};
+  const auto result = testsupport::RunProgram("/usr/bin/strace", options);
+  ASSERT_EQ(result.exit_status, 0) << result.err;
+  std::vector<std::string> to_output;
+  std::istringstream trace(testsupport::ReadFile(dir / "TRACE"));
+  for (std::string call; std::getline(trace, call);) {
+    if (call.starts_with("write(1,")) to_output.push_back(call);
+  }
+  ASSERT_EQ(to_output.size(), 3u) << testsupport::ReadFile(dir / "TRACE");
+  for (int n = 1; n <= 3; ++n) {
+    const std::string line = "Creating & Updating  DIR" + std::to_string(n) + ".HED\r\n";
+    EXPECT_NE(to_output[static_cast<std::size_t>(n - 1)].find("\"Creating & Updating  DIR" +
+                                                                std::to_string(n) + ".HED\\r\\n\", " +
+                                                                std::to_string(line.size()) + ")"),
+              std::string::npos)
+        << to_output[static_cast<std::size_t>(n - 1)];
+  }
+  EXPECT_EQ(result.out, "Creating & Updating  DIR1.HED\r\nCreating & Updating  DIR2.HED\r\n"
+                        "Creating & Updating  DIR3.HED\r\n");
+}

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "prims/file_name.h"
 #include "prims/textfile.h"
 #include "support/in_process.h"
 #include "support/work_folder.h"

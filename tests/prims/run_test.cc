@@ -6,6 +6,7 @@
 #include <source_location>
 
 #include "prims/errors.h"
+#include "support/report.h"
 
 namespace {
 
@@ -19,19 +20,6 @@ TEST(Run, ReportBytesAreFixed) {
             "\r\nPath/File access error in module KVL71    at address ABCD:0001\r\n");
 }
 
-// "CR LF message in module KVL71    at address XXXX:XXXX CR LF", with upper-case hex.
-bool HasReportForm(const std::string& report, std::string_view message) {
-  const std::string head = "\r\n" + std::string(message) + " in module KVL71    at address ";
-  if (report.size() != head.size() + 11 || report.compare(0, head.size(), head) != 0) return false;
-  const std::string address = report.substr(head.size(), 9);
-  for (std::size_t i = 0; i < address.size(); ++i) {
-    const char c = address[i];
-    const bool ok = i == 4 ? c == ':' : (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
-    if (!ok) return false;
-  }
-  return report.compare(report.size() - 2, 2, "\r\n") == 0;
-}
-
 TEST(Run, EveryErrorHasItsMessageAndTheReportKeepsItsForm) {
   int known = 0;
   for (int code = 0; code < 100; ++code) {
@@ -39,7 +27,7 @@ TEST(Run, EveryErrorHasItsMessageAndTheReportKeepsItsForm) {
     if (message == "Unprintable error") continue;
     ++known;
     const std::string report = FatalReport(static_cast<ErrorCode>(code), LocationOf(SiteA()));
-    EXPECT_TRUE(HasReportForm(report, message)) << report;
+    EXPECT_TRUE(testsupport::IsReport(report, message));
   }
   EXPECT_EQ(known, 25);
   EXPECT_EQ(ErrorMessage(ErrorCode::DiskMediaError), "Disk-media error");

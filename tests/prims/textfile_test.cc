@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "prims/text_space.h"
 #include "support/forked.h"
 #include "support/in_process.h"
+#include "support/line_model.h"
+#include "support/report.h"
 #include "support/work_folder.h"
 
 namespace {
@@ -48,29 +51,17 @@ class TextFileTest : public testsupport::WorkFolderTest {
     return LinesOf("IN.TXT");
   }
 
-  // Every line of a file as a scan reads it, through ReadNextLine.
+  // Every line of a file as a scan reads it, through ReadNextLine; the text
+  // space holds nothing for them.
   std::vector<std::string> ScannedLinesOf(const std::string& name) {
     std::vector<std::string> lines;
     OpenForInput(1, name);
-    ScanLine line;
-    while (ReadNextLine(1, line)) lines.emplace_back(line.view());
-    EXPECT_TRUE(line.view().empty());
-    CloseChannel(1);
-    return lines;
-  }
-
-  // Every line of a file as ForEachLine hands it out, each checked to be
-  // charged to the text space, and only it, while it is visited.
-  std::vector<std::string> VisitedLinesOf(const std::string& name) {
-    std::vector<std::string> lines;
-    OpenForInput(1, name);
     const std::size_t open = TextSpaceInUse();
-    auto visit = [&](std::string_view line) {
-      EXPECT_EQ(TextSpaceInUse(), open + line.size()) << "line " << lines.size() + 1;
+    std::string_view line;
+    while (ReadNextLine(1, &line)) {
+      EXPECT_EQ(TextSpaceInUse(), open) << "line " << lines.size() + 1;
       lines.emplace_back(line);
-    };
-    ForEachLine(1, visit);
-    EXPECT_EQ(TextSpaceInUse(), open);
+    }
     CloseChannel(1);
     return lines;
   }
@@ -84,12 +75,21 @@ class TextFileTest : public testsupport::WorkFolderTest {
 
 using Lines = std::vector<std::string>;
 
+// A file's content and the lines a reader gets from it.
+struct LinesCase {
+  std::string content;
+  Lines lines;
+};
+
+// Steps on channels and the status the run ends with (kNoEnd for none).
+struct EndCase {
+  const char* what;
+  std::function<void()> body;
+  int status;
+};
+
 TEST_F(TextFileTest, LinesDeliveredForEachFileContent) {
-  struct Case {
-    std::string content;
-    Lines lines;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<LinesCase> cases = {
       {"A\r\nB\r\n", {"A", "B"}},
       {"A\r\nB", {"A", "B"}},
       {"A\r\n\x1a", {"A"}},
@@ -113,7 +113,7 @@ TEST_F(TextFileTest, LinesDeliveredForEachFileContent) {
       // Bytes from 0x80 up and other control bytes are kept unchanged.
       {"\xc9\xcd\xbb\t\x1b\r\n", {"\xc9\xcd\xbb\t\x1b"}},
   };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     EXPECT_EQ(LinesOfContent(c.content), c.lines)
         << "content of " << c.content.size() << " bytes: " << testing::PrintToString(c.content);
   }
@@ -142,11 +142,7 @@ TEST_F(TextFileTest, LongLinesAndBlockBoundaries) {
   const std::string a512(512, 'a');
   std::string long_line;
   for (int i = 0; i < 5000; ++i) long_line += static_cast<char>(0x20 + i % 90);
-  struct Case {
-    std::string content;
-    Lines lines;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<LinesCase> cases = {
       {a300 + "\r\nB", {a300, "B"}},
       {long_line + "\r\n" + long_line, {long_line, long_line}},
       // CR as the last byte of a block, its LF the first of the next.
@@ -162,7 +158,7 @@ TEST_F(TextFileTest, LongLinesAndBlockBoundaries) {
       {std::string(10, 'a') + "\r\n" + std::string(500, 'a') + "xyz",
        {std::string(10, 'a'), std::string(500, 'a') + "xyz"}},
   };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     EXPECT_EQ(LinesOfContent(c.content), c.lines)
         << "content of " << c.content.size() << " bytes";
   }
@@ -188,7 +184,7 @@ TEST_F(TextFileTest, ManyLinesOfEveryLengthAcrossBlocks) {
   EXPECT_EQ(LinesOfContent(content), expected);
 }
 
-TEST_F(TextFileTest, ScannedAndVisitedLinesAreTheLinesReadOneByOne) {
+TEST_F(TextFileTest, LinesReadAndScannedAreThoseOfThePlainModel) {
   // Lines seen in the buffer and lines assembled across block ends, around
   // every byte a line treats specially and other control bytes up to 0x1A.
   const std::string specials("\r\n\0\x1a\t\x01\x19\x1b", 8);
@@ -235,51 +231,39 @@ TEST_F(TextFileTest, ScannedAndVisitedLinesAreTheLinesReadOneByOne) {
   }
   for (const std::string& content : contents) {
     WriteFile(PathOf("IN.TXT"), content);
-    const Lines lines = LinesOf("IN.TXT");
-    ASSERT_EQ(ScannedLinesOf("IN.TXT"), lines)
+    const Lines model = testsupport::ModelLines(content);
+    ASSERT_EQ(LinesOf("IN.TXT"), model)
         << "content of " << content.size() << " bytes: " << testing::PrintToString(content);
-    ASSERT_EQ(VisitedLinesOf("IN.TXT"), lines)
+    ASSERT_EQ(ScannedLinesOf("IN.TXT"), model)
         << "content of " << content.size() << " bytes: " << testing::PrintToString(content);
   }
 }
 
-TEST_F(TextFileTest, ScannedLineIsChargedWhileHeld) {
+// A scanned line is checked against the room the text space has, as a text
+// holding it would be: 14 when it does not fit, whether it lies in the
+// buffer or is assembled, and not when it just fits.
+TEST_F(TextFileTest, ScannedLineMustFitInTheTextSpace) {
   const std::string a600(600, 'a');
-  WriteFile(PathOf("IN"), "ABCDE\r\n" + a600 + "\r\nxy\r\n");
-  OpenForInput(1, "IN");
-  const std::size_t open = TextSpaceInUse();
-  {
-    ScanLine line;
-    ASSERT_TRUE(ReadNextLine(1, line));  // seen in the buffer
-    EXPECT_EQ(line.view(), "ABCDE");
-    EXPECT_EQ(TextSpaceInUse(), open + 5);
-    ASSERT_TRUE(ReadNextLine(1, line));  // assembled across blocks
-    EXPECT_EQ(line.view(), a600);
-    EXPECT_EQ(TextSpaceInUse(), open + 600);
-    ASSERT_TRUE(ReadNextLine(1, line));
-    EXPECT_EQ(TextSpaceInUse(), open + 2);
-  }
-  EXPECT_EQ(TextSpaceInUse(), open);
-  CloseChannel(1);
-
-  // A line that does not fit in what is left ends the run with 14, whether
-  // it lies in the buffer or is assembled.
   for (const std::string& first : {std::string("ABCDE"), a600}) {
     WriteFile(PathOf("IN"), first + "\r\n");
-    EXPECT_EQ(EndStatusOf([&] {
-                OpenForInput(1, "IN");
-                Text hog(std::string(kMaxTextLength, 'x'));
-                Text rest(std::string(kTextSpaceBytes - TextSpaceInUse() - first.size() + 1, 'x'));
-                ScanLine line;
-                ReadNextLine(1, line);
-              }),
-              14)
-        << first.size() << " bytes";
+    for (const std::size_t spare : {0u, 1u}) {
+      EXPECT_EQ(EndStatusOf([&] {
+                  OpenForInput(1, "IN");
+                  Text hog(std::string(kMaxTextLength, 'x'));
+                  Text rest(std::string(kTextSpaceBytes - TextSpaceInUse() - first.size() + 1 - spare, 'x'));
+                  std::string_view line;
+                  ReadNextLine(1, &line);
+                  EXPECT_EQ(line, first);
+                  CloseChannel(1);
+                }),
+                spare == 0 ? 14 : kNoEnd)
+          << first.size() << " bytes, " << spare << " to spare";
+    }
   }
   EXPECT_EQ(EndStatusOf([] {
               OpenForOutput(2, "OUT");
-              ScanLine line;
-              ReadNextLine(2, line);
+              std::string_view line;
+              ReadNextLine(2, &line);
             }),
             54);
 }
@@ -298,10 +282,17 @@ TEST_F(TextFileTest, ReadLineIntoReplacesWhatTheLineHeld) {
 TEST_F(TextFileTest, LineBeyondTheLongestTextEndsTheRun) {
   WriteFile(PathOf("MAX"), std::string(kMaxTextLength, 'x') + "\r\n");
   EXPECT_EQ(LinesOf("MAX"), Lines{std::string(kMaxTextLength, 'x')});
+  EXPECT_EQ(ScannedLinesOf("MAX"), Lines{std::string(kMaxTextLength, 'x')});
   WriteFile(PathOf("OVER"), std::string(kMaxTextLength + 1, 'x'));
   EXPECT_EQ(EndStatusOf([] {
               OpenForInput(1, "OVER");
               ReadLine(1);
+            }),
+            14);
+  EXPECT_EQ(EndStatusOf([] {
+              OpenForInput(1, "OVER");
+              std::string_view line;
+              ReadNextLine(1, &line);
             }),
             14);
 }
@@ -390,12 +381,7 @@ TEST_F(TextFileTest, FatalEndWritesWaitingBytesOfEveryChannel) {
 
 TEST_F(TextFileTest, ChannelErrors) {
   WriteFile(PathOf("IN"), "A\r\n");
-  struct Case {
-    const char* what;
-    std::function<void()> body;
-    int status;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<EndCase> cases = {
       {"empty name", [] { OpenForInput(1, ""); }, 52},
       {"input on 0", [] { OpenForInput(0, "IN"); }, 52},
       {"input on 256", [] { OpenForInput(256, "IN"); }, 52},
@@ -474,7 +460,7 @@ TEST_F(TextFileTest, ChannelErrors) {
        },
        kNoEnd},
   };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     EXPECT_EQ(EndStatusOf(c.body), c.status) << c.what;
     CloseAllChannels();
   }
@@ -527,12 +513,7 @@ TEST_F(TextFileTest, ChannelThatDoesNotFitInTheTextSpaceIsOutOfMemory) {
 TEST_F(TextFileTest, RefusedOpens) {
   WriteFile(PathOf("FILE"), "A\r\n");
   testsupport::MakeDir(PathOf("FOLDER"));
-  struct Case {
-    const char* what;
-    std::function<void()> body;
-    int status;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<EndCase> cases = {
       {"missing file", [] { OpenForInput(1, "MISSING.TXT"); }, 53},
       {"missing folder, input", [] { OpenForInput(1, "NOFOLDER\\FILE"); }, 76},
       {"missing folder, output", [] { OpenForOutput(2, "NOFOLDER\\FILE"); }, 76},
@@ -542,7 +523,7 @@ TEST_F(TextFileTest, RefusedOpens) {
       {"folder as file, input", [] { OpenForInput(1, "FOLDER"); }, 75},
       {"folder as file, output", [] { OpenForOutput(2, "FOLDER"); }, 75},
   };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     EXPECT_EQ(EndStatusOf(c.body), c.status) << c.what;
   }
   EXPECT_FALSE(FileExists(PathOf("NOFOLDER")));
@@ -559,6 +540,7 @@ TEST_F(TextFileTest, RefusedReadIsDeviceIOError) {
 }
 
 TEST_F(TextFileTest, DeniedAccessAsAnUnprivilegedUser) {
+  if (!testsupport::CanBecomeNobody()) GTEST_SKIP() << testsupport::kNeedsRoot;
   WriteFile(PathOf("RDONLY"), "A\r\n");
   ::chmod(PathOf("RDONLY").c_str(), 0444);
   WriteFile(PathOf("SECRET"), "A\r\n");
@@ -571,12 +553,7 @@ TEST_F(TextFileTest, DeniedAccessAsAnUnprivilegedUser) {
   WriteFile(PathOf("HIDDEN/dir1"), "A\r\n");
   WriteFile(PathOf("HIDDEN/dir1.hed"), "old");
   ::chmod(PathOf("HIDDEN").c_str(), 0333);
-  struct Case {
-    const char* what;
-    std::function<void()> body;
-    int status;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<EndCase> cases = {
       {"read-only file for output", [] { OpenForOutput(2, "RDONLY"); }, 75},
       {"create in a read-only folder", [] { OpenForOutput(2, "LOCKED\\NEW"); }, 75},
       {"unreadable file for input", [] { OpenForInput(1, "SECRET"); }, 75},
@@ -590,7 +567,7 @@ TEST_F(TextFileTest, DeniedAccessAsAnUnprivilegedUser) {
        },
        kNoEnd},
   };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     EXPECT_EQ(EndStatusInChild(BecomeNobody, c.body), c.status) << c.what;
   }
   EXPECT_FALSE(FileExists(PathOf("LOCKED/NEW")));
@@ -692,6 +669,26 @@ TEST_F(TextFileTest, DiskFullWhileTheRunEnds) {
   EXPECT_EQ(normal, 61);
   EXPECT_EQ(ReadFile(PathOf("LAST")), std::string(100, 'l'));
   EXPECT_EQ(ReadFile(PathOf("FITS2")), std::string(50, 'k'));
+}
+
+// A run that really ends, and whose fatal close meets a second failure (the
+// disk of channel 2 is full): the close goes on with channel 4, the report is
+// written once, for the first failure, and the process exits with it.
+TEST_F(TextFileTest, SecondFailureDuringTheFatalCloseEndsTheRunOnce) {
+  const testsupport::RealEnd end = testsupport::RealEndInChild(
+      [] { return LimitFileSize(100); },
+      [] {
+        OpenForOutput(2, "FULL");
+        WriteText(2, std::string(300, 'f'));
+        OpenForOutput(4, "FITS");
+        WriteText(4, std::string(50, 'k'));
+        OpenForInput(3, "MISSING");
+      },
+      PathOf("REPORT"));
+  EXPECT_EQ(end.status, 53);
+  EXPECT_TRUE(testsupport::IsReport(end.output, "File not found"));
+  EXPECT_EQ(ReadFile(PathOf("FULL")), std::string(100, 'f'));
+  EXPECT_EQ(ReadFile(PathOf("FITS")), std::string(50, 'k'));
 }
 
 }  // namespace

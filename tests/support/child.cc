@@ -1,9 +1,6 @@
 #include "support/child.h"
 
 #include <fcntl.h>
-#include <grp.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,16 +14,31 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/limits.h"
+
 namespace testsupport {
 
-namespace {
-// Debian's libfaketime (package faketime). Its faketime wrapper is not used:
+std::string Kvl71Binary() { return KVL71_BINARY; }
+
+// Debian's libfaketime, preloaded directly. Its faketime wrapper is not used:
 // it keeps a semaphore named by its process number, and one left behind by
 // an earlier process of the same number makes it refuse to start.
-constexpr const char* kLibFaketime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
-}  // namespace
-
-std::string Kvl71Binary() { return KVL71_BINARY; }
+std::string LibFaketime() {
+  static const std::string found = [] {
+    namespace fs = std::filesystem;
+    const std::string name = "faketime/libfaketime.so.1";
+    std::error_code ignored;
+    for (const char* lib : {"/usr/lib", "/usr/local/lib"}) {
+      if (fs::exists(fs::path(lib) / name, ignored)) return std::string(lib) + "/" + name;
+      for (const auto& entry : fs::directory_iterator(lib, ignored)) {
+        if (fs::exists(entry.path() / name, ignored)) return (entry.path() / name).string();
+      }
+    }
+    return std::string();
+  }();
+  if (found.empty()) throw std::runtime_error("libfaketime not found: install the package faketime");
+  return found;
+}
 
 TempDir::TempDir() {
   char pattern[] = "/tmp/kvXXXXXX";
@@ -102,6 +114,11 @@ StartedProgram StartProgram(const std::string& program, const RunOptions& option
   for (std::string& s : argv_strings) argv.push_back(s.data());
   argv.push_back(nullptr);
 
+  const std::string faketime = options.faketime.empty() ? "" : LibFaketime();
+  int pipe_ends[2] = {-1, -1};
+  if (options.stdout_to == StandardOutput::kPiped && ::pipe(pipe_ends) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -115,6 +132,11 @@ StartedProgram StartProgram(const std::string& program, const RunOptions& option
     for (const int opened : {in, out, err}) {
       if (opened > 2) ::close(opened);
     }
+    if (options.stdout_to == StandardOutput::kPiped) {
+      if (::dup2(pipe_ends[1], 1) < 0) ::_exit(127);
+      ::close(pipe_ends[0]);
+      ::close(pipe_ends[1]);
+    }
     if (options.stdout_to == StandardOutput::kClosed) ::close(1);
     if (options.stdout_to == StandardOutput::kBrokenPipe) {
       int ends[2];
@@ -124,28 +146,23 @@ StartedProgram StartProgram(const std::string& program, const RunOptions& option
     }
     ::setsid();  // no controlling terminal: the child sees no display
     if (!options.cwd.empty() && !ChangeFolder(options.cwd)) ::_exit(127);
-    if (options.file_size_limit >= 0) {
-      if (options.ignore_sigxfsz) ::signal(SIGXFSZ, SIG_IGN);
-      struct rlimit limit;
-      limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options.file_size_limit);
-      ::setrlimit(RLIMIT_FSIZE, &limit);
+    if (options.file_size_limit >= 0 &&
+        !LimitFileSize(options.file_size_limit, options.ignore_sigxfsz)) {
+      ::_exit(127);
     }
     if (options.umask >= 0) ::umask(static_cast<mode_t>(options.umask));
-    if (options.as_nobody) {
-      if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
-        ::_exit(126);
-      }
-    }
-    if (!options.faketime.empty()) {
-      // libfaketime preloaded directly: the clock stands at the given time.
-      ::setenv("LD_PRELOAD", kLibFaketime, 1);
+    if (options.as_nobody && !BecomeNobody()) ::_exit(126);
+    if (!faketime.empty()) {
+      // The clock stands at the given time.
+      ::setenv("LD_PRELOAD", faketime.c_str(), 1);
       ::setenv("FAKETIME", options.faketime.c_str(), 1);
     }
     for (const std::string& entry : options.env) ::putenv(::strdup(entry.c_str()));
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
-  return StartedProgram{pid, out_path, err_path};
+  if (pipe_ends[1] >= 0) ::close(pipe_ends[1]);
+  return StartedProgram{pid, pipe_ends[0], out_path, err_path};
 }
 
 void ForgetFaketimeState(int pid) {
@@ -155,6 +172,17 @@ void ForgetFaketimeState(int pid) {
 }
 
 RunResult FinishProgram(const StartedProgram& started) {
+  std::string piped;
+  if (started.out_pipe >= 0) {
+    char buffer[4096];
+    for (;;) {
+      const ssize_t n = ::read(started.out_pipe, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      piped.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(started.out_pipe);
+  }
   int status = 0;
   while (::waitpid(started.pid, &status, 0) < 0 && errno == EINTR) {
   }
@@ -162,7 +190,7 @@ RunResult FinishProgram(const StartedProgram& started) {
   RunResult result;
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  result.out = ReadFile(started.out_path);
+  result.out = started.out_pipe >= 0 ? piped : ReadFile(started.out_path);
   result.err = ReadFile(started.err_path);
   return result;
 }

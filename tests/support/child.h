@@ -37,9 +37,14 @@ void MakeDir(const std::string& path);
 /// Where a child's standard output goes.
 enum class StandardOutput {
   kCaptured,    // a file, read back into RunResult::out
+  kPiped,       // a pipe, read into RunResult::out (no file-size limit applies)
   kClosed,      // no descriptor 1 at all
   kBrokenPipe,  // a pipe whose reading end is closed
 };
+
+/// The path of libfaketime, found where Debian's package faketime puts it
+/// for the machine's architecture. Throws when it is not installed.
+std::string LibFaketime();
 
 struct RunOptions {
   std::string cwd;                 // working folder of the child, of any length
@@ -48,7 +53,7 @@ struct RunOptions {
   StandardOutput stdout_to = StandardOutput::kCaptured;
   long file_size_limit = -1;       // RLIMIT_FSIZE in bytes; -1 for none
   bool ignore_sigxfsz = true;      // with the limit: SIGXFSZ ignored in the child
-  bool as_nobody = false;          // drop to uid/gid 65534 before exec
+  bool as_nobody = false;          // drop to uid/gid 65534 before exec (see CanBecomeNobody)
   int umask = -1;                  // the child's file mode mask; -1 keeps the parent's
   std::string faketime;            // a clock standing at e.g. "1994-03-15 12:00:00"; empty for the real one
   std::vector<std::string> env;    // extra NAME=VALUE entries
@@ -64,6 +69,7 @@ struct RunResult {
 /// A child started by StartProgram and not yet waited for.
 struct StartedProgram {
   int pid = -1;
+  int out_pipe = -1;  // the reading end, with StandardOutput::kPiped
   std::string out_path;
   std::string err_path;
 };

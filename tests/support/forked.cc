@@ -1,15 +1,14 @@
 #include "support/forked.h"
 
 #include <fcntl.h>
-#include <grp.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 
+#include "prims/run.h"
+#include "support/child.h"
 #include "support/in_process.h"
 
 namespace testsupport {
@@ -18,18 +17,9 @@ namespace {
 // Exit statuses of the child that are no error number.
 constexpr int kBodyReturned = 250;
 constexpr int kPrepareFailed = 251;
-}  // namespace
 
-int EndStatusInChild(const std::function<bool()>& prepare,
-                     const std::function<void()>& body) {
-  std::fflush(nullptr);
-  const pid_t pid = ::fork();
-  if (pid < 0) return kChildBroke;
-  if (pid == 0) {
-    if (!prepare()) ::_exit(kPrepareFailed);
-    const int status = EndStatusOf(body);
-    ::_exit(status < 0 ? kBodyReturned : status);
-  }
+// The status of the ended child `pid`, as EndStatusInChild gives it.
+int StatusOfChild(int pid) {
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
@@ -44,25 +34,38 @@ int EndStatusInChild(const std::function<bool()>& prepare,
   }
 }
 
-bool LimitFileSize(long bytes) {
-  ::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit limit;
-  limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(bytes);
-  return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}  // namespace
+
+int EndStatusInChild(const std::function<bool()>& prepare,
+                     const std::function<void()>& body) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid < 0) return kChildBroke;
+  if (pid == 0) {
+    if (!prepare()) ::_exit(kPrepareFailed);
+    const int status = EndStatusOf(body);
+    ::_exit(status < 0 ? kBodyReturned : status);
+  }
+  return StatusOfChild(pid);
 }
 
-bool UseUpHandles() {
-  const int lowest_free = ::open("/dev/null", O_RDONLY);
-  if (lowest_free < 0) return false;
-  ::close(lowest_free);
-  struct rlimit limit;
-  limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(lowest_free);
-  return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
-}
-
-bool BecomeNobody() {
-  return ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 &&
-         ::setuid(65534) == 0;
+RealEnd RealEndInChild(const std::function<bool()>& prepare,
+                       const std::function<void()>& body, const std::string& output_path) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid < 0) return {};
+  if (pid == 0) {
+    ::setsid();  // no controlling terminal: no display and no key prompt
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int out = ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0) ::_exit(kPrepareFailed);
+    if (!prepare()) ::_exit(kPrepareFailed);
+    SetInProcessRuns(false);
+    StartRun();
+    body();
+    ::_exit(kBodyReturned);
+  }
+  return RealEnd{StatusOfChild(pid), ReadFile(output_path)};
 }
 
 }  // namespace testsupport

@@ -1,10 +1,13 @@
 // Test support: run code that may end the run in a forked child, after
-// preparing the child the way a real fault needs (a file-size limit, fewer
-// handles, an unprivileged user), and get the status the run ended with.
+// preparing the child the way a real fault needs (see limits.h), and get the
+// status the run ended with.
 #ifndef KVL71_TESTS_SUPPORT_FORKED_H_
 #define KVL71_TESTS_SUPPORT_FORKED_H_
 
 #include <functional>
+#include <string>
+
+#include "support/limits.h"
 
 namespace testsupport {
 
@@ -16,16 +19,19 @@ inline constexpr int kChildBroke = -2;
 int EndStatusInChild(const std::function<bool()>& prepare,
                      const std::function<void()>& body);
 
-/// In a child: files grow to at most `bytes`; SIGXFSZ is ignored, so a
-/// write past the limit is refused (EFBIG) or short instead of killing.
-bool LimitFileSize(long bytes);
+/// How a run ended for real in a forked child: its exit status (kChildBroke
+/// when `prepare` failed or it was killed, -1 when `body` returned) and what
+/// it wrote to standard output.
+struct RealEnd {
+  int status = kChildBroke;
+  std::string output;
+};
 
-/// In a child: opening one more handle fails with EMFILE.
-bool UseUpHandles();
-
-/// In a child: become the unprivileged user and group 65534 (nobody), with
-/// no supplementary groups.
-bool BecomeNobody();
+/// Runs `body` in a forked child after `prepare`, as a real run: the run is
+/// started, standard input is /dev/null and standard output the file
+/// `output_path`, so the end writes its report and ends the process.
+RealEnd RealEndInChild(const std::function<bool()>& prepare,
+                       const std::function<void()>& body, const std::string& output_path);
 
 }  // namespace testsupport
 

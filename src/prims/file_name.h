@@ -1,0 +1,30 @@
+// Full file names: how a given file name becomes the full name it is opened
+// under (drive, working folder, the 8.3 name rules, upper case), and the host
+// path a full name opens.
+#ifndef KVL71_PRIMS_FILE_NAME_H_
+#define KVL71_PRIMS_FILE_NAME_H_
+
+#include <string>
+#include <string_view>
+
+#include "host/files.h"
+#include "prims/run.h"
+#include "prims/text.h"
+
+/// Forms the full name of a given file name in `*full_name`; a name that
+/// breaks the rules ends the run (52 empty, 64 bad, 68 another drive or a
+/// device).
+void FormFullName(std::string_view name, std::string* full_name);
+
+/// The host path of a full name, each component looked up in its folder when
+/// `look_up` is set, else taken as the full name has it. A last component that
+/// is not there stays as the full name has it. kNoFolder when a folder on the
+/// way is missing or is no folder; a look-up the host refused gives its
+/// refusal, so that no file is taken for missing that may be there.
+host::FileOutcome FormHostPath(std::string_view full_name, bool look_up, std::string* path);
+
+/// The full name a given file name opens under: drive, folder and the 8.3
+/// name rules applied, upper case.
+Text NormalizeFileName(std::string_view name, CallSite site = CallSite::current());
+
+#endif  // KVL71_PRIMS_FILE_NAME_H_
