@@ -101,6 +101,21 @@ bool ChangeFolder(const std::string& path) {
   return true;
 }
 
+// `program` where the user nobody can run it: the build folder may lie in a
+// folder only its owner may enter (a checkout under /root), so a child that
+// becomes nobody runs a copy in a temporary folder, made once per program.
+std::string ProgramForNobody(const std::string& program) {
+  static TempDir copies;
+  static std::vector<std::string> copied;
+  const std::string copy = copies / std::filesystem::path(program).filename().string();
+  if (std::find(copied.begin(), copied.end(), copy) == copied.end()) {
+    std::filesystem::copy_file(program, copy, std::filesystem::copy_options::overwrite_existing);
+    ::chmod(copy.c_str(), 0755);
+    copied.push_back(copy);
+  }
+  return copy;
+}
+
 }  // namespace
 
 StartedProgram StartProgram(const std::string& program, const RunOptions& options,
@@ -108,7 +123,7 @@ StartedProgram StartProgram(const std::string& program, const RunOptions& option
   const std::string out_path = capture / "stdout";
   const std::string err_path = capture / "stderr";
 
-  std::vector<std::string> argv_strings = {program};
+  std::vector<std::string> argv_strings = {options.as_nobody ? ProgramForNobody(program) : program};
   argv_strings.insert(argv_strings.end(), options.args.begin(), options.args.end());
   std::vector<char*> argv;
   for (std::string& s : argv_strings) argv.push_back(s.data());
