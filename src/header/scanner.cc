@@ -24,7 +24,8 @@ std::string_view SizeField(std::string_view line) { return MiddleView(line, 15, 
 // hands the total over to the figure additions for the rest of the listing.
 // The count, likewise, is the number of entry lines up to 2^53, where adding
 // 1 to a figure stops changing it.
-void ScanListing(std::string_view listing_file_name, ListingTotals& totals) {
+void ScanListing(std::string_view listing_file_name, ListingTotals& totals,
+                 const LineWatch* watch) {
   constexpr uint64_t kExactLimit = uint64_t{1} << 53;
   constexpr auto kLargestExact = static_cast<Figure>(kExactLimit);
   OpenForInput(kListingChannel, listing_file_name);
@@ -52,7 +53,11 @@ void ScanListing(std::string_view listing_file_name, ListingTotals& totals) {
     }
     totals.ByteTotal = AddFigures(totals.ByteTotal, size);
   };
-  ForEachLine(kListingChannel, add_entry);
+  auto visit = [&](std::string_view line) {
+    add_entry(line);
+    if (watch != nullptr) watch->see(watch->watcher, line);
+  };
+  ForEachLine(kListingChannel, visit);
   CloseChannel(kListingChannel);
   if (whole) totals.ByteTotal = static_cast<Figure>(whole_total);
   totals.FileCount = static_cast<Figure>(std::min(entries, kExactLimit));

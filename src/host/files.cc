@@ -37,14 +37,50 @@ constexpr ErrnoOutcome kErrnoOutcomes[] = {
     {EIO, FileOutcome::kDeviceFailure},
 };
 
+FileRequest g_request;
+bool g_look_only = false;
+
 FileOutcome OutcomeOf(int error) noexcept {
+  g_request.error = error;
   for (const ErrnoOutcome& entry : kErrnoOutcomes) {
     if (entry.error == error) return entry.outcome;
   }
   return FileOutcome::kOther;
 }
 
+EntryKind KindOf(mode_t mode) noexcept {
+  if (S_ISREG(mode)) return EntryKind::kRegular;
+  if (S_ISDIR(mode)) return EntryKind::kFolder;
+  if (S_ISCHR(mode)) return EntryKind::kCharacterDevice;
+  if (S_ISBLK(mode)) return EntryKind::kBlockDevice;
+  if (S_ISFIFO(mode)) return EntryKind::kFifo;
+  return EntryKind::kSocket;
+}
+
+// What open(path, flags) would answer, from the entry's status and the
+// access rights of the process; nothing is opened.
+FileOutcome LookAt(const std::string& path, int flags, FileHandle* handle) {
+  *handle = -1;
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno != ENOENT || (flags & O_CREAT) == 0) return OutcomeOf(errno);
+    // A new entry needs a folder that takes one.
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+      return OutcomeOf(errno);
+    }
+    return FileOutcome::kDone;
+  }
+  g_request.kind = KindOf(st.st_mode);
+  if (S_ISDIR(st.st_mode)) return OutcomeOf(EISDIR);
+  const int access = (flags & O_ACCMODE) == O_RDONLY ? R_OK : W_OK;
+  if (::faccessat(AT_FDCWD, path.c_str(), access, AT_EACCESS) != 0) return OutcomeOf(errno);
+  return FileOutcome::kDone;
+}
+
 FileOutcome Open(const std::string& path, int flags, FileHandle* handle) {
+  g_request = FileRequest{path};
+  if (g_look_only) return LookAt(path, flags, handle);
   int fd;
   do {
     fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
@@ -76,12 +112,17 @@ std::string JoinPath(const std::string& folder, std::string_view name) {
 }  // namespace
 
 FileOutcome OpenFileForReading(const std::string& path, FileHandle* handle) {
-  const FileOutcome outcome = Open(path, O_RDONLY, handle);
+  // Reading leaves the access time as it was, where the owner may ask so.
+  FileOutcome outcome = Open(path, O_RDONLY | O_NOATIME, handle);
+  if (outcome == FileOutcome::kAccessDenied && g_request.error == EPERM) {
+    outcome = Open(path, O_RDONLY, handle);
+  }
   if (outcome != FileOutcome::kDone) return outcome;
   struct stat st;
-  if (::fstat(*handle, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (::fstat(*handle, &st) == 0) g_request.kind = KindOf(st.st_mode);
+  if (g_request.kind == EntryKind::kFolder) {
     ::close(*handle);
-    return FileOutcome::kIsFolder;
+    return OutcomeOf(EISDIR);
   }
   return FileOutcome::kDone;
 }
@@ -186,6 +227,16 @@ FileOutcome LookUpEntry(const std::string& folder, std::string_view name,
   ::closedir(dir);
   return matched ? FileOutcome::kDone : FileOutcome::kNotFound;
 }
+
+const FileRequest& LastFileRequest() noexcept { return g_request; }
+
+void ForgetFileRequest() noexcept { g_request = FileRequest{}; }
+
+void SetLookOnly(bool look_only) noexcept { g_look_only = look_only; }
+
+bool LookingOnly() noexcept { return g_look_only; }
+
+std::string SystemReason(int error) { return std::strerror(error); }
 
 FileOutcome WorkingFolder(std::string* path) {
   char buffer[PATH_MAX];

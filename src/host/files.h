@@ -72,6 +72,35 @@ FileOutcome LookUpEntry(const std::string& folder, std::string_view name,
 /// The working folder of the process, as a host path.
 FileOutcome WorkingFolder(std::string* path);
 
+// ---------------------------------------------------------------------------
+// Looking without opening, and the details of the last request (kvl71
+// --check, which reports what a run would meet).
+
+/// What the entry a path names is.
+enum class EntryKind { kNone, kRegular, kFolder, kCharacterDevice, kBlockDevice, kFifo, kSocket };
+
+/// The last open or creation asked for: its host path, the kind of entry
+/// found there, and the system's error number of the last refusal since
+/// (0 when none).
+struct FileRequest {
+  std::string path;
+  EntryKind kind = EntryKind::kNone;
+  int error = 0;
+};
+
+/// The last request; ForgetFileRequest empties it.
+const FileRequest& LastFileRequest() noexcept;
+void ForgetFileRequest() noexcept;
+
+/// While set, the opens and the creation only look: each answers as it
+/// would, from the entry's status and the access rights of the process, and
+/// opens, creates and changes nothing (the handle is -1).
+void SetLookOnly(bool look_only) noexcept;
+bool LookingOnly() noexcept;
+
+/// The system's text for an error number ("No such file or directory").
+std::string SystemReason(int error);
+
 }  // namespace host
 
 #endif  // KVL71_HOST_FILES_H_

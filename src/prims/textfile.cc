@@ -331,9 +331,17 @@ bool HeldOpen(std::string_view full_name) noexcept {
   });
 }
 
-// Records an opened file on its channel.
+// The full name the last open formed (kvl71 --check reports it).
+std::string g_last_full_name;
+
+// Records an opened file on its channel. An open that only looked (see
+// host::SetLookOnly) has no file to record and gives its buffer back.
 void SetUpChannel(Direction direction, ChannelNumber channel,
                   host::FileHandle handle, std::string full_name) {
+  if (host::LookingOnly()) {
+    RefundTextSpace(kBlockSize);
+    return;
+  }
   auto record = std::make_unique<TextChannel>();
   record->number = channel;
   record->direction = direction;
@@ -346,7 +354,9 @@ void SetUpChannel(Direction direction, ChannelNumber channel,
 void OpenChannelFor(Direction direction, ChannelNumber channel,
                     std::string_view name) {
   std::string full_name;
+  g_last_full_name.clear();
   NormalizeInto(name, &full_name);
+  g_last_full_name = full_name;
   if (channel < 1 || channel > kLastChannel) {
     RaiseFatalError(ErrorCode::BadFileNameOrNumber);
   }
@@ -727,6 +737,8 @@ void CloseAllChannels(CallSite site) {
     CloseChannel(channel);
   }
 }
+
+std::string_view LastFullName() noexcept { return g_last_full_name; }
 
 Text NormalizeFileName(std::string_view name, CallSite site) {
   const ProgramStep step(site);

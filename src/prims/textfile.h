@@ -201,4 +201,7 @@ void CloseAllChannels(CallSite site = CallSite::current());
 /// name rules applied, upper case.
 Text NormalizeFileName(std::string_view name, CallSite site = CallSite::current());
 
+/// The full name the last open formed; empty when the name broke the rules.
+std::string_view LastFullName() noexcept;
+
 #endif  // KVL71_PRIMS_TEXTFILE_H_
