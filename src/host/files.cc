@@ -209,7 +209,12 @@ FileOutcome LookUpEntry(const std::string& folder, std::string_view name,
     return FileOutcome::kDone;
   }
   if (errno != ENOENT) return OutcomeOf(errno);
-  DIR* dir = ::opendir(folder.c_str());
+  // Listed without touching the folder's access time, where the owner may
+  // ask so.
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOATIME);
+  if (fd < 0 && errno == EPERM) fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
+  if (fd >= 0 && dir == nullptr) ::close(fd);
   if (dir == nullptr) {
     // A folder that exists but cannot be listed has no other match to offer.
     if (errno == EACCES) return FileOutcome::kNotFound;
