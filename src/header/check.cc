@@ -14,6 +14,7 @@
 #include "host/process.h"
 #include "prims/errors.h"
 #include "prims/run.h"
+#include "prims/text_space.h"
 #include "prims/textfile.h"
 
 namespace {
@@ -142,6 +143,7 @@ class Checker {
   }
   std::string ConfigProblemDetail(int status) const;
   void DescribeConfig();
+  void FormFigureText();
   void CheckListing(int16_t n);
   std::string Report() const;
 
@@ -270,17 +272,44 @@ void Checker::DescribeConfig() {
   AddTally(file, cut, "text is", "texts are", "longer than its cell and will be cut");
 }
 
+// The text space a channel's buffer takes, held as an open channel holds it.
+struct ChannelBufferHold {
+  ChannelBufferHold() { ChargeTextSpace(kChannelBufferBytes, ErrorCode::OutOfMemory); }
+  ~ChannelBufferHold() { RefundTextSpace(kChannelBufferBytes); }
+  ChannelBufferHold(const ChannelBufferHold&) = delete;
+  ChannelBufferHold& operator=(const ChannelBufferHold&) = delete;
+};
+
+// The run writes the two figure texts into COUNT and reads them back as its
+// figure texts. The check forms the same texts through the same pictures,
+// each held as long as the run holds it, beside the buffer of COUNT's
+// channel, so that a text space that runs out does so at the same text.
+void Checker::FormFigureText() {
+  {
+    const ChannelBufferHold written;
+    (void)FilesFigure(totals_);
+    (void)KilobytesFigure(totals_);
+  }
+  const ChannelBufferHold read_back;
+  figures_.FilesText.Clear();
+  figures_.FilesText = FilesFigure(totals_);
+  figures_.KilobytesText.Clear();
+  figures_.KilobytesText = KilobytesFigure(totals_);
+}
+
 void Checker::CheckListing(int16_t n) {
   ListingRow row;
   row.number = n;
   row.reached = findings_.problems.empty();
   row.description = ShownText(config_.Descriptions.elements[static_cast<std::size_t>(n)]);
   const std::string where = "listing " + std::to_string(n);
-  ResetHeaderLines(header_);
   totals_ = ListingTotals{};
 
   Text name;
-  int status = Attempt([&] { name = ListingFileName(config_, n); });
+  int status = Attempt([&] {
+    ResetHeaderLines(header_);
+    name = ListingFileName(config_, n);
+  });
   row.name = name;
   if (status == 0) {
     status = Look([&] { OpenForInput(kListingChannel, name); });
@@ -329,8 +358,7 @@ void Checker::CheckListing(int16_t n) {
     return;
   }
   status = Attempt([&] {
-    AssignText(figures_.FilesText, FilesFigure(totals_));
-    AssignText(figures_.KilobytesText, KilobytesFigure(totals_));
+    FormFigureText();
     ComposeHeader(config_, n, totals_, figures_, header_);
   });
   if (status != 0) {

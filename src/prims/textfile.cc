@@ -37,6 +37,7 @@ namespace {
 using host::FileOutcome;
 
 constexpr std::size_t kBlockSize = 512;
+static_assert(kBlockSize == kChannelBufferBytes);
 using textfile_internal::kMarkWords;
 static_assert(kMarkWords == kBlockSize / 64);
 constexpr ChannelNumber kLastChannel = 255;

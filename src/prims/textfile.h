@@ -18,6 +18,9 @@
 
 using ChannelNumber = int;
 
+/// The text space an open channel's buffer takes.
+inline constexpr std::size_t kChannelBufferBytes = 512;
+
 /// Opens an existing file for reading on `channel`.
 void OpenForInput(ChannelNumber channel, std::string_view name,
                   CallSite site = CallSite::current());

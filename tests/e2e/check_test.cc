@@ -134,8 +134,9 @@ std::string LastLine(const std::string& report) {
   return report.substr(start + 1);
 }
 
-// Checks the collection in `dir`, then runs it, and compares.
-void ExpectCheckAgreesWithRun(const TempDir& dir, bool as_nobody = false) {
+// Checks the collection in `dir`, then runs it, and compares; returns the
+// check's report.
+std::string ExpectCheckAgreesWithRun(const TempDir& dir, bool as_nobody = false) {
   const auto before = Snapshot(dir.path());
   const RunResult check = RunWith(dir, {"--check"}, as_nobody);
   // A reader that does not own a file cannot keep its access time from the
@@ -144,8 +145,10 @@ void ExpectCheckAgreesWithRun(const TempDir& dir, bool as_nobody = false) {
   EXPECT_EQ(check.err, "");
   EXPECT_EQ(check.signal, 0);
   EXPECT_EQ(check.out.find_first_of("\r\x1b"), std::string::npos) << "plain LF text";
-  ASSERT_FALSE(check.out.empty());
-  EXPECT_EQ(check.out.back(), '\n');
+  if (check.out.empty() || check.out.back() != '\n') {
+    ADD_FAILURE() << "no report: " << check.out;
+    return check.out;
+  }
   EXPECT_NE(LastLine(check.out).find(" listing"), std::string::npos) << LastLine(check.out);
 
   const RunResult run = RunWith(dir, {}, as_nobody);
@@ -156,16 +159,36 @@ void ExpectCheckAgreesWithRun(const TempDir& dir, bool as_nobody = false) {
   } else {
     EXPECT_EQ(check.exit_status, run.exit_status) << check.out << run.out;
   }
-  if (run.exit_status != 0) return;
+  if (run.exit_status != 0) {
+    // The run stops where the check's first problem is: after the progress
+    // lines of the listings before it.
+    std::size_t progress = 0;
+    for (std::size_t at = run.out.find("Creating & Updating"); at != std::string::npos;
+         at = run.out.find("Creating & Updating", at + 1)) {
+      ++progress;
+    }
+    const std::size_t problems = check.out.find("\nProblems:\n  ");
+    if (problems == std::string::npos) {
+      ADD_FAILURE() << "no problem reported: " << check.out;
+      return check.out;
+    }
+    const std::string first = check.out.substr(problems + 13, 20);
+    const std::string expected =
+        progress == 0 && first.starts_with("KVL.CFG:") ? "KVL.CFG:"
+                                                       : "listing " + std::to_string(progress + 1) + ":";
+    EXPECT_TRUE(first.starts_with(expected)) << check.out << run.out;
+    return check.out;
+  }
   for (const Row& row : RowsOf(check.out)) {
     SCOPED_TRACE(row.path);
     const std::string header_path = row.path + ".HED";
     EXPECT_EQ(row.header_exists, before.count(header_path) == 1);
     const std::string header = ReadFile(header_path);
-    ASSERT_EQ(header.size(), 750u);
+    EXPECT_EQ(header.size(), 750u);
     EXPECT_EQ(row.files, HeaderColumns(header, 6, 41, 45));
     EXPECT_EQ(row.kilobytes, HeaderColumns(header, 6, 69, 75));
   }
+  return check.out;
 }
 
 const std::vector<std::string>& kListing = SampleListing();
@@ -250,6 +273,57 @@ TEST(Check, AgreesWithTheRunOnItsFaultCases) {
     c.spoil(dir);
     ExpectCheckAgreesWithRun(dir, c.as_nobody);
     chmod(dir.path().c_str(), 0777);
+  }
+}
+
+// A KVL.CFG that fills the text space to within a few bytes fails at the
+// step of the run that holds the most at that margin: from the shortest
+// filler line that fails a run, through every step of every listing, to the
+// longest, which fails while KVL.CFG is read, the check must end where the
+// run ends, to the byte: also where the figure texts run out of space while
+// COUNT is open.
+TEST(Check, AgreesWithTheRunWhereTheTextSpaceRunsOut) {
+  auto write = [](const TempDir& dir, std::size_t filler) {
+    std::string config = SampleConfig({"One", "Two"}, "");
+    config += std::string(28000, 'G') + "\r\n" + std::string(filler, 'F') + "\r\n";
+    WriteFile(dir / "KVL.CFG", config);
+    // No line of listing 1 holds more than its figure texts.
+    WriteFile(dir / "DIR1", "");
+    WriteFile(dir / "DIR2", CrLfLines(kListing));
+  };
+  // The shortest filler line that a run fails with.
+  std::size_t low = 0, high = 32767;
+  while (low < high) {
+    const std::size_t middle = (low + high) / 2;
+    TempDir dir;
+    write(dir, middle);
+    if (RunWith(dir, {}, false).exit_status != 0) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
+  }
+  ASSERT_GT(low, 2u);
+  ASSERT_LT(low, 32767u) << "the filler never made the run fail";
+  // Where the run ends changes only at a few margins: each change is
+  // checked with the margins on either side of it.
+  std::string before;
+  for (std::size_t filler = low - 1; filler < 32767; ++filler) {
+    TempDir dir;
+    write(dir, filler);
+    const RunResult run = RunWith(dir, {}, false);
+    // The report's address names the step that failed.
+    const std::string end = std::to_string(run.exit_status) + run.out;
+    if (end == before) continue;
+    before = end;
+    std::string report;
+    for (std::size_t margin = filler - 1; margin <= filler + 1; ++margin) {
+      SCOPED_TRACE("filler of " + std::to_string(margin));
+      TempDir fresh;
+      write(fresh, margin);
+      report = ExpectCheckAgreesWithRun(fresh);
+    }
+    if (HasFailure() || report.find("\nProblems:\n  KVL.CFG:") != std::string::npos) break;
   }
 }
 
