@@ -235,7 +235,10 @@ void Checker::DescribeConfig() {
     AddWarning(file, needed + 1,
                Plural(config_.ConfigLineCount, "line", "lines") + " where " +
                    std::to_string(count) + " listings take " + std::to_string(needed) +
-                   ": the last " + Plural(config_.ConfigLineCount - needed, "is", "are") +
+                   ": the last " +
+                   (config_.ConfigLineCount - needed == 1
+                        ? std::string("line is")
+                        : std::to_string(config_.ConfigLineCount - needed) + " lines are") +
                    " not used");
   }
   const std::string_view folder = config_.ListingFolder;

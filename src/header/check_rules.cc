@@ -84,7 +84,11 @@ bool BeginsWithControl(std::string_view line) noexcept {
 SizeFieldReading ReadingOfSizeField(std::string_view line) noexcept {
   const std::string_view field = SizeField(line);
   uint32_t plain;
-  if (ReadSizeField(field, &plain)) return SizeFieldReading::kNumber;
+  if (ReadSizeField(field, &plain)) {
+    // Blanks alone read as 0 too.
+    const bool blank = plain == 0 && field.find('0') == std::string_view::npos;
+    return blank ? SizeFieldReading::kNoNumber : SizeFieldReading::kNumber;
+  }
   // The field is a view into the line: a separator at its end is followed
   // by the line's next character.
   const std::size_t offset = field.empty() ? line.size() : static_cast<std::size_t>(field.data() - line.data());
