@@ -60,16 +60,20 @@ struct Tally {
 };
 
 // What the check sees in the lines of a listing while the scanner reads it.
+// It sees every line, so the common line costs it a few tests: the LF bytes
+// a line holds are counted by the reading, which alone meets them.
 struct ListingWatch {
   long lines = 0;
+  std::size_t kept_line_feeds = KeptLineFeeds();
   Tally line_feeds, control_starts, separators, no_numbers;
 };
 
 void SeeListingLine(void* watcher, std::string_view line) {
   ListingWatch& watch = *static_cast<ListingWatch*>(watcher);
   ++watch.lines;
-  if (line.find('\n') != std::string_view::npos) {
-    watch.line_feeds.Add(watch.lines, static_cast<long>(LineFeedsIn(line)));
+  if (KeptLineFeeds() != watch.kept_line_feeds) {
+    watch.line_feeds.Add(watch.lines, static_cast<long>(KeptLineFeeds() - watch.kept_line_feeds));
+    watch.kept_line_feeds = KeptLineFeeds();
   }
   if (!IsEntryLine(line)) return;
   if (BeginsWithControl(line)) watch.control_starts.Add(watch.lines);

@@ -530,6 +530,7 @@ void AssembleLine(TextChannel& in, Text& line) {
       case kLF:
         ++in.position;
         line.Append(kLF);
+        ++textfile_internal::g_kept_line_feeds;
         after_lf = true;
         break;
       default:  // CR

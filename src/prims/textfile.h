@@ -204,6 +204,16 @@ void CloseAllChannels(CallSite site = CallSite::current());
 /// name rules applied, upper case.
 Text NormalizeFileName(std::string_view name, CallSite site = CallSite::current());
 
+namespace textfile_internal {
+/// The LF bytes that lines read so far hold (see KeptLineFeeds).
+inline std::size_t g_kept_line_feeds = 0;
+}  // namespace textfile_internal
+
+/// How many LF bytes the lines read so far hold: line ends without a CR,
+/// which did not end their lines. Only the general reading meets them, so
+/// the count costs the common line nothing.
+inline std::size_t KeptLineFeeds() noexcept { return textfile_internal::g_kept_line_feeds; }
+
 /// The full name the last open formed; empty when the name broke the rules.
 std::string_view LastFullName() noexcept;
 
