@@ -327,6 +327,64 @@ TEST(Check, AgreesWithTheRunWhereTheTextSpaceRunsOut) {
   }
 }
 
+// What strace saw a program do with the file at `path`: how often it was
+// opened and how many bytes were read from it.
+struct FileTraffic {
+  int opens = 0;
+  long bytes_read = 0;
+};
+
+FileTraffic TrafficOf(const std::string& trace, const std::string& path) {
+  FileTraffic traffic;
+  std::istringstream lines(trace);
+  std::string line, fd;
+  auto result = [](const std::string& l) { return l.substr(l.rfind(" = ") + 3); };
+  while (std::getline(lines, line)) {
+    if (line.starts_with("openat(") && line.find("\"" + path + "\"") != std::string::npos &&
+        result(line)[0] != '-') {
+      ++traffic.opens;
+      fd = result(line);
+    } else if (!fd.empty() && line.starts_with("read(" + fd + ",")) {
+      traffic.bytes_read += std::stol(result(line));
+    } else if (!fd.empty() && line.starts_with("close(" + fd + ")")) {
+      fd.clear();
+    }
+  }
+  return traffic;
+}
+
+// The check reads each listing as the run does: opened once, each byte read
+// once; and it opens nothing for writing.
+TEST(Check, ReadsEachListingOnceAsTheRunDoes) {
+  TempDir dir;
+  MakeDir(dir / "LISTS");
+  WriteFile(dir / "KVL.CFG", SampleConfig({"One", "Two"}, "LISTS\\"));
+  std::string lines;
+  for (int k = 0; k < 3000; ++k) lines += EntryLine("F" + std::to_string(k) + ".ZIP", k) + "\r\n";
+  WriteFile(dir / "LISTS/DIR1", lines);
+  WriteFile(dir / "LISTS/DIR2", CrLfLines(kListing) + "\x1A" "after the end mark\r\n");
+  for (const bool check : {true, false}) {
+    SCOPED_TRACE(check ? "check" : "run");
+    RunOptions options;
+    options.cwd = dir.path();
+    options.args = {"-qq", "-e", "trace=openat,read,close", "-o", dir / "trace", Kvl71Binary()};
+    if (check) options.args.push_back("--check");
+    const RunResult result = RunProgram("/usr/bin/strace", options);
+    ASSERT_EQ(result.exit_status, 0) << result.out << result.err;
+    const std::string trace = ReadFile(dir / "trace");
+    const FileTraffic one = TrafficOf(trace, dir / "LISTS/DIR1");
+    EXPECT_EQ(one.opens, 1);
+    EXPECT_EQ(one.bytes_read, static_cast<long>(lines.size()));
+    const FileTraffic two = TrafficOf(trace, dir / "LISTS/DIR2");
+    EXPECT_EQ(two.opens, 1);
+    EXPECT_EQ(two.bytes_read, static_cast<long>(ReadFile(dir / "LISTS/DIR2").size()));
+    if (check) {
+      EXPECT_EQ(trace.find("O_WRONLY"), std::string::npos) << trace;
+      EXPECT_EQ(trace.find("O_CREAT"), std::string::npos);
+    }
+  }
+}
+
 // A generated collection: a KVL.CFG of up to six listings with values drawn
 // from the kinds users write, valid and broken, and listings of every kind
 // of line.
