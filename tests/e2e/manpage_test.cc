@@ -56,7 +56,8 @@ TEST(ManualPages, Kvl71PageReadsIn80ColumnsWithEveryMessage) {
   ExpectFitsIn80Columns(page);
   for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "CONFIGURATION",
                               "LISTINGS", "HEADER FILES", "THE SCRATCH FILE COUNT",
-                              "CONSOLE OUTPUT", "DIAGNOSTICS", "EXIT STATUS", "ON LINUX",
+                              "CONSOLE OUTPUT", "DIAGNOSTICS", "CHECKING A COLLECTION",
+                              "EXIT STATUS", "ON LINUX",
                               "EXAMPLES"}) {
     EXPECT_NE(page.find("\n" + std::string(section) + "\n"), std::string::npos) << section;
   }
@@ -77,7 +78,7 @@ TEST(ManualPages, Kvl71PageReadsIn80ColumnsWithEveryMessage) {
   EXPECT_EQ(messages, 25);
   for (const char* fact : {"in module KVL71    at address", "Hit any key to return to system",
                            "Creating & Updating  ", "750 bytes", "columns 15 to 21",
-                           "DOWNLOAD.S", "0 2 * * *"}) {
+                           "DOWNLOAD.S", "0 2 * * *", "kvl71 >kvl71.log || kvl71 --check"}) {
     EXPECT_NE(page.find(fact), std::string::npos) << fact;
   }
 }
