@@ -22,6 +22,7 @@ namespace {
 constexpr std::string_view kConfigFileName = "KVL.CFG";
 // The channels the run uses for these files; no other channel is open while
 // the check looks, so the looks meet the same channel rules.
+constexpr ChannelNumber kConfigChannel = 1;
 constexpr ChannelNumber kListingChannel = 1;
 constexpr ChannelNumber kCountChannel = 1;
 constexpr ChannelNumber kHeaderChannel = 2;
@@ -102,6 +103,13 @@ struct Findings {
   std::vector<Warning> warnings;
   int listings = 0;
 };
+
+// The warning on a file to read that is no regular file.
+std::string NotRegularFile(host::EntryKind kind) {
+  const bool fifo = kind == host::EntryKind::kFifo;
+  return std::string("is not a regular file but ") + (fifo ? "a FIFO" : "a device or socket") +
+         ": not read; a run " + (fifo ? "waits there for a writer" : "may never end there");
+}
 
 std::string Plural(long count, std::string_view one, std::string_view many) {
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
@@ -324,10 +332,7 @@ void Checker::CheckListing(int16_t n) {
   }
   const host::EntryKind kind = host::LastFileRequest().kind;
   if (status == 0 && kind != host::EntryKind::kRegular) {
-    const bool fifo = kind == host::EntryKind::kFifo;
-    AddWarning(row.name, 0,
-               std::string("is not a regular file but ") + (fifo ? "a FIFO" : "a device or socket") +
-                   ": not read; a run " + (fifo ? "waits there for a writer" : "may never end there"));
+    AddWarning(row.name, 0, NotRegularFile(kind));
     row.cells = "not read (not a regular file)";
     findings_.rows.push_back(std::move(row));
     return;
@@ -452,9 +457,14 @@ std::string Checker::Report() const {
 }
 
 CheckOutcome Checker::Run() {
-  const int loaded = Attempt([&] { LoadHeaderConfig(config_); });
+  // KVL.CFG is read only when it is a file that ends (or that a run's open
+  // refuses, which the loader then tells).
+  const int looked = Look([&] { OpenForInput(kConfigChannel, kConfigFileName); });
   findings_.config_path = host::LastFileRequest().path;
-  if (loaded != 0) {
+  const host::EntryKind kind = host::LastFileRequest().kind;
+  if (looked == 0 && kind != host::EntryKind::kRegular) {
+    AddWarning(std::string(kConfigFileName), 0, NotRegularFile(kind));
+  } else if (const int loaded = Attempt([&] { LoadHeaderConfig(config_); }); loaded != 0) {
     AddProblem(std::string(kConfigFileName), loaded, kConfigFileName,
                ConfigProblemDetail(loaded));
   } else {

@@ -221,6 +221,16 @@ TEST(CheckReport, ListingsThatAreNoRegularFilesAreNotRead) {
   EXPECT_NE(check.out.find("not read (not a regular file)"), std::string::npos);
   EXPECT_NE(check.out.find("\"DIR3\" -> " + dir.path() + "/DIR3  Files     2  K-Bytes     126"),
             std::string::npos);
+
+  // A KVL.CFG that is a FIFO is not read either.
+  TempDir fifo;
+  ASSERT_EQ(mkfifo((fifo / "KVL.CFG").c_str(), 0644), 0);
+  options.cwd = fifo.path();
+  const RunResult config = RunProgram("/usr/bin/timeout", options);
+  EXPECT_EQ(config.exit_status, 1) << config.out;
+  EXPECT_NE(config.out.find("  KVL.CFG: is not a regular file but a FIFO: not read"),
+            std::string::npos)
+      << config.out;
 }
 
 // No clearing, no terminal control, no key prompt: on a terminal the report
