@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "header/check_report.h"
 #include "header/check_rules.h"
 #include "header/composer.h"
 #include "header/config.h"
@@ -32,23 +33,6 @@ constexpr std::size_t kSubtitleCell = 14;
 constexpr std::size_t kDescriptionCell = 36;
 constexpr std::string_view kLineFeedWarning =
     "without a CR: a line ends only at a CR, so they are read as part of a line";
-
-// An error a run would end with, where it would meet it.
-struct Problem {
-  std::string where;      // "KVL.CFG", "listing 2"
-  ErrorCode code;
-  std::string name;       // the name as the run forms it; empty when none
-  std::string full_name;  // the full name it opens under; empty when not formed
-  std::string path;       // the host path tried; empty when none
-  std::string reason;     // the system's reason; empty when it gave none
-  std::string detail;     // where in the file, or why
-};
-
-struct Warning {
-  std::string file;
-  long line;
-  std::string what;
-};
 
 // Cases of one kind in a file: the first line and how many.
 struct Tally {
@@ -85,34 +69,11 @@ void SeeListingLine(void* watcher, std::string_view line) {
   }
 }
 
-struct ListingRow {
-  int16_t number = 0;
-  std::string name;
-  std::string path;
-  std::string cells;   // the Files and K-Bytes cells, or why there are none
-  std::string header;  // "header exists", "header will be created" or empty
-  std::string description;
-  bool reached = true;
-};
-
-struct Findings {
-  std::string config_path;
-  std::vector<std::string> config_items;
-  std::vector<ListingRow> rows;
-  std::vector<Problem> problems;
-  std::vector<Warning> warnings;
-  int listings = 0;
-};
-
 // The warning on a file to read that is no regular file.
 std::string NotRegularFile(host::EntryKind kind) {
   const bool fifo = kind == host::EntryKind::kFifo;
   return std::string("is not a regular file but ") + (fifo ? "a FIFO" : "a device or socket") +
          ": not read; a run " + (fifo ? "waits there for a writer" : "may never end there");
-}
-
-std::string Plural(long count, std::string_view one, std::string_view many) {
-  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
 // Runs `step` as the run would; the number of the error it ends the run
@@ -157,7 +118,6 @@ class Checker {
   void DescribeConfig();
   void FormFigureText();
   void CheckListing(int16_t n);
-  std::string Report() const;
 
   const Text& Slot(int slot) const {
     return config_.ConfigLines.elements[static_cast<std::size_t>(slot)];
@@ -399,63 +359,6 @@ void Checker::CheckListing(int16_t n) {
   findings_.rows.push_back(std::move(row));
 }
 
-std::string Checker::Report() const {
-  std::string out;
-  out += "Configuration: ";
-  out += kConfigFileName;
-  if (!findings_.config_path.empty()) out += " -> " + findings_.config_path;
-  if (config_.ConfigLineCount > 0 || !findings_.config_items.empty()) {
-    out += ", " + Plural(config_.ConfigLineCount, "line", "lines");
-  }
-  out += '\n';
-  for (const std::string& item : findings_.config_items) out += "  " + item + '\n';
-
-  if (!findings_.rows.empty()) {
-    out += "\nListings:\n";
-    const std::size_t width = std::to_string(findings_.rows.back().number).size();
-    for (const ListingRow& row : findings_.rows) {
-      std::string number = std::to_string(row.number);
-      number.insert(0, width - number.size(), ' ');
-      out += "  " + number + "  " + ShownText(row.name);
-      if (!row.path.empty()) out += " -> " + row.path;
-      out += "  " + row.cells;
-      if (!row.header.empty()) out += "  " + row.header;
-      out += "  " + row.description;
-      if (!row.reached) out += "  (not reached by the run)";
-      out += '\n';
-    }
-  }
-
-  out += "\nProblems:";
-  out += findings_.problems.empty() ? " none, the run would complete\n" : "\n";
-  for (std::size_t k = 0; k < findings_.problems.size(); ++k) {
-    const Problem& p = findings_.problems[k];
-    out += "  " + p.where + ": " + std::string(ErrorMessage(p.code)) + " (" +
-           std::to_string(static_cast<int>(p.code)) + ")";
-    if (!p.detail.empty()) out += ", " + p.detail;
-    out += k == 0 ? "; the run ends here\n" : " (not reached by the run)\n";
-    if (p.name.empty()) continue;
-    out += "      " + ShownText(p.name);
-    if (!p.full_name.empty()) out += " = " + p.full_name;
-    if (!p.path.empty()) out += " -> " + p.path;
-    if (!p.reason.empty()) out += ": " + p.reason;
-    out += '\n';
-  }
-
-  out += "\nWarnings:";
-  out += findings_.warnings.empty() ? " none\n" : "\n";
-  for (const Warning& w : findings_.warnings) {
-    out += "  " + w.file;
-    if (w.line > 0) out += ":" + std::to_string(w.line);
-    out += ": " + w.what + '\n';
-  }
-
-  out += '\n' + Plural(findings_.listings, "listing", "listings") + ", " +
-         Plural(static_cast<long>(findings_.problems.size()), "problem", "problems") + ", " +
-         Plural(static_cast<long>(findings_.warnings.size()), "warning", "warnings") + '\n';
-  return out;
-}
-
 CheckOutcome Checker::Run() {
   // KVL.CFG is read only when it is a file that ends (or that a run's open
   // refuses, which the loader then tells).
@@ -478,7 +381,8 @@ CheckOutcome Checker::Run() {
     }
   }
   CheckOutcome outcome;
-  outcome.report = Report();
+  findings_.config_lines = config_.ConfigLineCount;
+  outcome.report = FormatCheckReport(findings_);
   if (!findings_.problems.empty()) {
     outcome.status = static_cast<int>(findings_.problems.front().code);
   } else {
