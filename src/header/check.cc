@@ -130,8 +130,21 @@ class Checker {
   Findings findings_;
 };
 
+// Why a name is refused before any file is looked for.
+std::string_view NameRefusal(ErrorCode code) {
+  switch (code) {
+    case ErrorCode::BadFileName:
+      return "the name breaks the file-name rules";
+    case ErrorCode::DeviceUnavailable:
+      return "another drive than C:, a device, or a working folder with a backslash";
+    default:
+      return {};
+  }
+}
+
 void Checker::AddProblem(std::string where, int status, std::string_view name,
                          std::string detail) {
+  if (detail.empty()) detail = NameRefusal(static_cast<ErrorCode>(status));
   const host::FileRequest& request = host::LastFileRequest();
   Problem problem{std::move(where), static_cast<ErrorCode>(status), std::string(name),
                   std::string(LastFullName()), request.path,
