@@ -103,7 +103,10 @@ class Checker {
   CheckOutcome Run();
 
  private:
-  void AddProblem(std::string where, int status, std::string_view name, std::string detail = {});
+  // A problem with the details of the last file request; `error`, when not
+  // 0, gives the system's reason instead.
+  void AddProblem(std::string where, int status, std::string_view name, std::string detail = {},
+                  int error = 0);
   void AddWarning(std::string file, long line, std::string what) {
     findings_.warnings.push_back({std::move(file), line, std::move(what)});
   }
@@ -128,6 +131,7 @@ class Checker {
   FigureText figures_;
   HeaderLines header_;
   Findings findings_;
+  bool count_created_ = false;  // the run creates COUNT at an earlier listing
 };
 
 // Why a name is refused before any file is looked for.
@@ -143,12 +147,13 @@ std::string_view NameRefusal(ErrorCode code) {
 }
 
 void Checker::AddProblem(std::string where, int status, std::string_view name,
-                         std::string detail) {
+                         std::string detail, int error) {
   if (detail.empty()) detail = NameRefusal(static_cast<ErrorCode>(status));
   const host::FileRequest& request = host::LastFileRequest();
+  if (error == 0) error = request.error;
   Problem problem{std::move(where), static_cast<ErrorCode>(status), std::string(name),
                   std::string(LastFullName()), request.path,
-                  request.error != 0 ? host::SystemReason(request.error) : "", std::move(detail)};
+                  error != 0 ? host::SystemReason(error) : "", std::move(detail)};
   findings_.problems.push_back(std::move(problem));
 }
 
@@ -336,8 +341,21 @@ void Checker::CheckListing(int16_t n) {
            "no number in the size field (columns 15 to 21): 0 bytes each");
 
   status = Look([&] { OpenForOutput(kCountChannel, kCountFileName); });
+  int refusal = 0;
+  if (status == 0) {
+    // A COUNT that the run creates has the mode the process gives new files,
+    // which may keep the run from reading it back, or from writing it again
+    // at the next listing.
+    const bool created = count_created_ || host::LastFileRequest().kind == host::EntryKind::kNone;
+    const host::NewFileRights rights = host::RightsOfNewFiles();
+    if (created && (!rights.read || (count_created_ && !rights.write))) {
+      status = static_cast<int>(ErrorCode::PathFileAccessError);
+      refusal = host::AccessDeniedError();
+    }
+    count_created_ = created;
+  }
   if (status != 0) {
-    AddProblem(where, status, kCountFileName);
+    AddProblem(where, status, kCountFileName, {}, refusal);
     row.cells = "no figures: COUNT cannot be written";
     findings_.rows.push_back(std::move(row));
     return;

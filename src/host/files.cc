@@ -241,6 +241,16 @@ void SetLookOnly(bool look_only) noexcept { g_look_only = look_only; }
 
 bool LookingOnly() noexcept { return g_look_only; }
 
+NewFileRights RightsOfNewFiles() noexcept {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  if (::geteuid() == 0) return {true, true};
+  const mode_t mode = 0666 & ~mask;
+  return {(mode & S_IRUSR) != 0, (mode & S_IWUSR) != 0};
+}
+
+int AccessDeniedError() noexcept { return EACCES; }
+
 std::string SystemReason(int error) { return std::strerror(error); }
 
 FileOutcome WorkingFolder(std::string* path) {

@@ -98,7 +98,19 @@ void ForgetFileRequest() noexcept;
 void SetLookOnly(bool look_only) noexcept;
 bool LookingOnly() noexcept;
 
-/// The system's text for an error number ("No such file or directory").
+/// What a file that this process creates lets the process itself do with
+/// it once the creating handle is closed: its mode is read and write for
+/// everyone less the process's mask, and only the owner's rights count
+/// (all of them for the superuser).
+struct NewFileRights {
+  bool read;
+  bool write;
+};
+NewFileRights RightsOfNewFiles() noexcept;
+
+/// The system's error number for denied access, and its text for an error
+/// number ("No such file or directory").
+int AccessDeniedError() noexcept;
 std::string SystemReason(int error);
 
 }  // namespace host

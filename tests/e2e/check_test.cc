@@ -95,8 +95,10 @@ std::map<std::string, EntryState> Snapshot(const std::string& root) {
   return ::testing::AssertionSuccess();
 }
 
-RunResult RunWith(const TempDir& dir, std::vector<std::string> args, bool as_nobody) {
+RunResult RunWith(const TempDir& dir, std::vector<std::string> args, bool as_nobody,
+                  int umask = -1) {
   RunOptions options;
+  options.umask = umask;
   options.cwd = dir.path();
   options.args = std::move(args);
   options.as_nobody = as_nobody;
@@ -137,9 +139,9 @@ std::string LastLine(const std::string& report) {
 
 // Checks the collection in `dir`, then runs it, and compares; returns the
 // check's report.
-std::string ExpectCheckAgreesWithRun(const TempDir& dir, bool as_nobody = false) {
+std::string ExpectCheckAgreesWithRun(const TempDir& dir, bool as_nobody = false, int umask = -1) {
   const auto before = Snapshot(dir.path());
-  const RunResult check = RunWith(dir, {"--check"}, as_nobody);
+  const RunResult check = RunWith(dir, {"--check"}, as_nobody, umask);
   // A reader that does not own a file cannot keep its access time from the
   // system, so as another user the access times are left out.
   EXPECT_TRUE(Unchanged(before, Snapshot(dir.path()), !as_nobody));
@@ -152,7 +154,7 @@ std::string ExpectCheckAgreesWithRun(const TempDir& dir, bool as_nobody = false)
   }
   EXPECT_NE(LastLine(check.out).find(" listing"), std::string::npos) << LastLine(check.out);
 
-  const RunResult run = RunWith(dir, {}, as_nobody);
+  const RunResult run = RunWith(dir, {}, as_nobody, umask);
   if (run.exit_status == 0) {
     EXPECT_TRUE(check.exit_status == 0 || check.exit_status == 1)
         << "check " << check.exit_status << "\n" << check.out;
@@ -201,6 +203,7 @@ TEST(Check, AgreesWithTheRunOnItsFaultCases) {
     const char* folder;
     bool as_nobody;
     void (*spoil)(const TempDir&);
+    int umask = -1;
   };
   const Case cases[] = {
       {"complete", "", false, [](const TempDir&) {}},
@@ -258,6 +261,8 @@ TEST(Check, AgreesWithTheRunOnItsFaultCases) {
       {"DirectoryCount beyond 16 bits", "", false, [](const TempDir& d) { WriteFile(d / "KVL.CFG", "40000\r\n"); }},
       {"DirectoryCount 242", "", false, [](const TempDir& d) { WriteFile(d / "KVL.CFG", "242\r\n"); }},
       {"empty KVL.CFG", "", false, [](const TempDir& d) { WriteFile(d / "KVL.CFG", ""); }},
+      {"new files without the owner's write right", "", true, [](const TempDir&) {}, 0222},
+      {"new files without the owner's read right", "", true, [](const TempDir&) {}, 0444},
       {"LF-only KVL.CFG", "", false,
        [](const TempDir& d) {
          std::string config = SampleConfig({"One", "Two"}, "");
@@ -272,7 +277,7 @@ TEST(Check, AgreesWithTheRunOnItsFaultCases) {
     WriteFile(dir / "DIR1", CrLfLines(kListing));
     WriteFile(dir / "DIR2", CrLfLines(kListing));
     c.spoil(dir);
-    ExpectCheckAgreesWithRun(dir, c.as_nobody);
+    ExpectCheckAgreesWithRun(dir, c.as_nobody, c.umask);
     chmod(dir.path().c_str(), 0777);
   }
 }
