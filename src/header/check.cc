@@ -304,13 +304,13 @@ void Checker::CheckListing(int16_t n) {
     name = ListingFileName(config_, n);
   });
   row.name = name;
-  if (status == 0) {
-    status = Look([&] { OpenForInput(kListingChannel, name); });
+  // The listing is read only when it is a file that ends. One that the look
+  // finds refused is opened all the same, so that the run's own open tells
+  // why.
+  if (status == 0 && Look([&] { OpenForInput(kListingChannel, name); }) == 0 &&
+      host::LastFileRequest().kind != host::EntryKind::kRegular) {
     row.path = host::LastFileRequest().path;
-  }
-  const host::EntryKind kind = host::LastFileRequest().kind;
-  if (status == 0 && kind != host::EntryKind::kRegular) {
-    AddWarning(row.name, 0, NotRegularFile(kind));
+    AddWarning(row.name, 0, NotRegularFile(host::LastFileRequest().kind));
     row.cells = "not read (not a regular file)";
     findings_.rows.push_back(std::move(row));
     return;
@@ -318,6 +318,7 @@ void Checker::CheckListing(int16_t n) {
   ListingWatch watch;
   const LineWatch line_watch{SeeListingLine, &watch};
   if (status == 0) status = Attempt([&] { ScanListing(name, totals_, &line_watch); });
+  row.path = host::LastFileRequest().path;
   if (status != 0) {
     // A failure after a line was read, or one that only reading raises, is
     // at the line after the last one seen.
@@ -330,7 +331,6 @@ void Checker::CheckListing(int16_t n) {
     findings_.rows.push_back(std::move(row));
     return;
   }
-  row.path = host::LastFileRequest().path;
   AddTally(row.name, watch.line_feeds, "LF line end", "LF line ends", kLineFeedWarning);
   AddTally(row.name, watch.control_starts, "entry line begins", "entry lines begin",
            "with a tab or another control character, not a blank: counted as entries");
