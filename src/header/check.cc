@@ -436,6 +436,5 @@ CheckOutcome CheckCollection() {
   Checker checker;
   CheckOutcome outcome = checker.Run();
   CloseAllChannels();
-  SetInProcessRuns(false);
   return outcome;
 }
