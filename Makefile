@@ -4,7 +4,8 @@
 #               when GoogleTest is installed)
 #   make test   build kvl71 and run every test
 #   make deb    build kvl71 and its Debian package (in the build folder)
-#   make bench  optimised build, then the benchmark (results in build/bench/)
+#   make bench  optimised build, then the benchmark (results in build/bench/),
+#               kvl71 --check beside a run last
 #   make pictures  the pictures of docs/: the example header in a browser
 BUILD ?= build
 CMAKE_FLAGS ?=
@@ -43,6 +44,7 @@ bench: deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKVL71_BENCH=ON
 	cmake --build $(BENCH_BUILD) --target kvl71 kvl71_make_listings kvl71_floor_reader kvl71_bench_timer kvl71_micro_bench
 	bash bench/run.sh $(BENCH_BUILD) build/bench
+	bash bench/check.sh $(BENCH_BUILD) build/bench
 
 # make fuzz   build the libFuzzer targets with clang (in FUZZ_BUILD) and run
 #             each for FUZZ_SECONDS

@@ -4,13 +4,16 @@
 // without a run (nothing read, nothing written, the screen left as it is):
 // "--help" prints the usage text and "--version" the version, both to
 // standard output with exit status 0, or with status 1 and a message on
-// standard error when standard output does not take them. Any other argument
-// prints a one-line usage message to standard error and exits with status 2.
+// standard error when standard output does not take them. "--check" reports
+// what a run would make of the collection, writing nothing (header/check.h).
+// Any other argument prints a one-line usage message to standard error and
+// exits with status 2.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
+#include "header/check.h"
 #include "header/driver.h"
 #include "prims/run.h"
 #include "version.h"
@@ -18,18 +21,21 @@
 namespace {
 
 constexpr const char* kHelp =
-    "Usage: kvl71\n"
+    "Usage: kvl71 [--check]\n"
     "Writes a header file DIRn.HED beside every listing DIR1, DIR2, ... that\n"
     "the configuration file KVL.CFG in the current folder names: a 750-byte\n"
     "box with the listing's description, number of files, total size in\n"
     "kilobytes and the date. kvl71 takes no arguments and asks nothing.\n"
     "\n"
+    "  --check    tell what a run would do and where it would stop, writing\n"
+    "             nothing; exit status 0 (no warnings), 1 (warnings) or the\n"
+    "             number of the error the run would end with\n"
     "  --help     show this text\n"
     "  --version  show the version\n"
     "\n"
     "The manual: man kvl71 (docs/kvl71.1 in the sources).\n";
 
-constexpr const char* kUsage = "'; usage: kvl71 [--help | --version]\n";
+constexpr const char* kUsage = "'; usage: kvl71 [--help | --version | --check]\n";
 
 // The status of an answer written to standard output: 0 when it took every
 // byte, else 1 with the reason on standard error (a full disk, no output).
@@ -44,8 +50,9 @@ int AnswerStatus() {
 // the exit status.
 int AnswerArguments(int count, char** args) {
   const std::string_view first = args[0];
-  const bool known = first == "--help" || first == "--version";
+  const bool known = first == "--help" || first == "--version" || first == "--check";
   if (count == 1 && known) {
+    if (first == "--check") return CheckAndReport();
     if (first == "--help") {
       std::fputs(kHelp, stdout);
     } else {

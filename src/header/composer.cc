@@ -158,6 +158,14 @@ Text FilesCellText(Figure file_count, const Text& files_text) {
   return Text(" *****");
 }
 
+std::string_view FilesCell(const HeaderLines& header) {
+  return MiddleView(header.lines[5], 41, 5);
+}
+
+std::string_view KilobytesCell(const HeaderLines& header) {
+  return MiddleView(header.lines[5], 69, 7);
+}
+
 void ComposeHeader(const HeaderConfig& config, int16_t n, const ListingTotals& totals,
                    const FigureText& figures, HeaderLines& header) {
   const auto entry = static_cast<std::size_t>(n);

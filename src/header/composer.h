@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "header/config.h"
 #include "header/figure_text.h"
@@ -33,6 +34,13 @@ void ResetHeaderLines(HeaderLines& header);
 /// files show as their five digits without the comma, and 100,000 or more
 /// as "*****".
 Text FilesCellText(Figure file_count, const Text& files_text);
+
+/// The Files cell of composed header lines as the header shows it: the five
+/// positions of columns 41 to 45 of line 6.
+std::string_view FilesCell(const HeaderLines& header);
+
+/// The K-Bytes cell: the seven positions of columns 69 to 75 of line 6.
+std::string_view KilobytesCell(const HeaderLines& header);
 
 /// Overlays the texts of listing n, the date of the day and the colour
 /// codes into the header lines, in their fixed order.

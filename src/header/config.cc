@@ -19,6 +19,11 @@ Text NumberText(int16_t n) {
   return MiddlePart(digits, 2, static_cast<int16_t>(TextLength(digits) - 1));
 }
 
+Text ListingFileName(const HeaderConfig& config, int16_t n) {
+  return JoinTexts(JoinTexts(config.ListingFolder, "DIR"),
+                   config.NumberTexts.elements[static_cast<std::size_t>(n)]);
+}
+
 void LoadHeaderConfig(HeaderConfig& config) {
   CreateTextTable(config.ConfigLines, kConfigLineSlots);
   OpenForInput(kConfigChannel, "KVL.CFG");

@@ -40,4 +40,7 @@ void LoadHeaderConfig(HeaderConfig& config);
 /// The number text of listing n: its digits without sign or blank ("7").
 Text NumberText(int16_t n);
 
+/// The name of listing n: the listing folder, "DIR" and its number text.
+Text ListingFileName(const HeaderConfig& config, int16_t n);
+
 #endif  // KVL71_HEADER_CONFIG_H_

@@ -19,13 +19,11 @@ void UpdateAllHeaders() {
   const int16_t last = config.DirectoryCount;
   for (int16_t n = 1; n <= last; ++n) {
     ResetHeaderLines(header);
-    const Text listing_file_name =
-        JoinTexts(JoinTexts(config.ListingFolder, "DIR"),
-                  config.NumberTexts.elements[static_cast<std::size_t>(n)]);
+    const Text listing_file_name = ListingFileName(config, n);
     ScanListing(listing_file_name, totals);
     MakeFigureText(totals, figures);
     ComposeHeader(config, n, totals, figures, header);
-    WriteHeaderFile(JoinTexts(listing_file_name, ".HED"), header);
+    WriteHeaderFile(JoinTexts(listing_file_name, kHeaderSuffix), header);
     totals = ListingTotals{};
   }
   EndRun();

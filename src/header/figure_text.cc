@@ -5,14 +5,19 @@
 
 namespace {
 constexpr ChannelNumber kCountChannel = 1;
-constexpr const char* kCountFileName = "COUNT";
 }  // namespace
+
+Text FilesFigure(const ListingTotals& totals) { return FormatFigure(totals.FileCount, "##,###"); }
+
+Text KilobytesFigure(const ListingTotals& totals) {
+  return FormatFigure(totals.KilobyteTotal, "###,###");
+}
 
 void MakeFigureText(const ListingTotals& totals, FigureText& figures) {
   OpenForOutput(kCountChannel, kCountFileName);
-  WriteText(kCountChannel, FormatFigure(totals.FileCount, "##,###"));
+  WriteText(kCountChannel, FilesFigure(totals));
   WriteLineEnd(kCountChannel);
-  WriteText(kCountChannel, FormatFigure(totals.KilobyteTotal, "###,###"));
+  WriteText(kCountChannel, KilobytesFigure(totals));
   WriteLineEnd(kCountChannel);
   CloseChannel(kCountChannel);
 

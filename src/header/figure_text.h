@@ -4,13 +4,24 @@
 #ifndef KVL71_HEADER_FIGURE_TEXT_H_
 #define KVL71_HEADER_FIGURE_TEXT_H_
 
+#include <string_view>
+
 #include "header/scanner.h"
 #include "prims/text.h"
+
+/// The scratch file, in the current folder.
+inline constexpr std::string_view kCountFileName = "COUNT";
 
 struct FigureText {
   Text FilesText;
   Text KilobytesText;
 };
+
+/// The file count through its picture "##,###".
+Text FilesFigure(const ListingTotals& totals);
+
+/// The kilobyte total through its picture "###,###".
+Text KilobytesFigure(const ListingTotals& totals);
 
 /// Rewrites COUNT with the two figures of `totals` and reads them back.
 void MakeFigureText(const ListingTotals& totals, FigureText& figures);

@@ -17,17 +17,20 @@ bool IsEntryLine(std::string_view line) noexcept {
 
 std::string_view SizeField(std::string_view line) { return MiddleView(line, 15, 7); }
 
-void ScanListing(std::string_view listing_file_name, ListingTotals& totals) {
+void ScanListing(std::string_view listing_file_name, ListingTotals& totals,
+                 const LineWatch* watch) {
   OpenForInput(kListingChannel, listing_file_name);
   std::string_view line;
   while (ReadNextLine(kListingChannel, &line)) {
-    if (!IsEntryLine(line)) continue;
-    // The wide sum is exact below 2^64, so storing it rounds as this sum does.
-    totals.FileCount += 1;
-    const std::string_view field = SizeField(line);
-    uint32_t plain;
-    const Figure size = ReadSizeField(field, &plain) ? plain : ParseNumber(field);
-    totals.ByteTotal = AddFigures(totals.ByteTotal, size);
+    if (IsEntryLine(line)) {
+      // The wide sum is exact below 2^64, so storing it rounds as this sum does.
+      totals.FileCount += 1;
+      const std::string_view field = SizeField(line);
+      uint32_t plain;
+      const Figure size = ReadSizeField(field, &plain) ? plain : ParseNumber(field);
+      totals.ByteTotal = AddFigures(totals.ByteTotal, size);
+    }
+    if (watch != nullptr) watch->see(watch->watcher, line);
   }
   CloseChannel(kListingChannel);
   totals.KilobyteTotal = KilobytesOf(totals.ByteTotal);

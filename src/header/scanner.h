@@ -23,10 +23,19 @@ bool IsEntryLine(std::string_view line) noexcept;
 /// the line is shorter.
 std::string_view SizeField(std::string_view line);
 
+/// Code that sees every line a scan reads, right after the scan took it in
+/// (kvl71 --check looks at the lines so).
+struct LineWatch {
+  void (*see)(void* watcher, std::string_view line);
+  void* watcher;
+};
+
 /// Reads the listing on channel 1 and sets `totals` to its entries: the file
 /// count, the byte total and the kilobyte total (kilobytes of 1000 bytes,
 /// half a kilobyte rounded up). The totals are those of adding each entry's
-/// 1 and size, one line after another, to figures that start at 0.
-void ScanListing(std::string_view listing_file_name, ListingTotals& totals);
+/// 1 and size, one line after another, to figures that start at 0. A watch
+/// sees each line.
+void ScanListing(std::string_view listing_file_name, ListingTotals& totals,
+                 const LineWatch* watch = nullptr);
 
 #endif  // KVL71_HEADER_SCANNER_H_

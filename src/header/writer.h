@@ -7,6 +7,9 @@
 
 #include "header/composer.h"
 
+/// What a listing's name takes to name its header file.
+inline constexpr std::string_view kHeaderSuffix = ".HED";
+
 /// The console text in front of each header file name, with two blanks.
 inline constexpr std::string_view kProgressLabel = "Creating & Updating  ";
 

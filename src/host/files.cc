@@ -40,14 +40,55 @@ constexpr ErrnoOutcome kErrnoOutcomes[] = {
     {EIO, FileOutcome::kDeviceFailure},
 };
 
+FileRequest g_request;
+bool g_look_only = false;
+
 FileOutcome OutcomeOf(int error) noexcept {
+  g_request.error = error;
   for (const ErrnoOutcome& entry : kErrnoOutcomes) {
     if (entry.error == error) return entry.outcome;
   }
   return FileOutcome::kOther;
 }
 
+EntryKind KindOf(mode_t mode) noexcept {
+  if (S_ISREG(mode)) return EntryKind::kRegular;
+  if (S_ISDIR(mode)) return EntryKind::kFolder;
+  if (S_ISCHR(mode)) return EntryKind::kCharacterDevice;
+  if (S_ISBLK(mode)) return EntryKind::kBlockDevice;
+  if (S_ISFIFO(mode)) return EntryKind::kFifo;
+  return EntryKind::kSocket;
+}
+
+// What open(path, flags) would answer, from the entry's status and the
+// access rights of the process; nothing is opened.
+FileOutcome LookAt(const std::string& path, int flags, FileHandle* handle) {
+  *handle = -1;
+  struct stat st;
+  if (RetryInterrupted([&] { return ::stat(path.c_str(), &st); }) != 0) {
+    if (errno != ENOENT || (flags & O_CREAT) == 0) return OutcomeOf(errno);
+    // A new entry needs a folder that takes one.
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
+    if (RetryInterrupted([&] {
+          return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS);
+        }) != 0) {
+      return OutcomeOf(errno);
+    }
+    return FileOutcome::kDone;
+  }
+  g_request.kind = KindOf(st.st_mode);
+  if (S_ISDIR(st.st_mode)) return OutcomeOf(EISDIR);
+  const int access = (flags & O_ACCMODE) == O_RDONLY ? R_OK : W_OK;
+  if (RetryInterrupted([&] { return ::faccessat(AT_FDCWD, path.c_str(), access, AT_EACCESS); }) !=
+      0) {
+    return OutcomeOf(errno);
+  }
+  return FileOutcome::kDone;
+}
+
 FileOutcome Open(const std::string& path, int flags, FileHandle* handle) {
+  g_request = FileRequest{path};
+  if (g_look_only) return LookAt(path, flags, handle);
   const int fd =
       RetryInterrupted([&] { return ::open(path.c_str(), flags | O_CLOEXEC, 0666); });
   if (fd < 0) return OutcomeOf(errno);
@@ -90,14 +131,17 @@ FileOutcome OpenFileForReading(const std::string& path, FileHandle* handle) {
   // listing as read. The kernel allows that to the file's owner (and root)
   // alone and refuses it to others with EPERM; they open it plainly.
   FileOutcome outcome = Open(path, O_RDONLY | O_NOATIME, handle);
-  if (outcome == FileOutcome::kAccessDenied && errno == EPERM) {
+  if (outcome == FileOutcome::kAccessDenied && g_request.error == EPERM) {
     outcome = Open(path, O_RDONLY, handle);
   }
   if (outcome != FileOutcome::kDone) return outcome;
   struct stat st;
-  if (RetryInterrupted([&] { return ::fstat(*handle, &st); }) == 0 && S_ISDIR(st.st_mode)) {
+  if (RetryInterrupted([&] { return ::fstat(*handle, &st); }) == 0) {
+    g_request.kind = KindOf(st.st_mode);
+  }
+  if (g_request.kind == EntryKind::kFolder) {
     ::close(*handle);
-    return FileOutcome::kIsFolder;
+    return OutcomeOf(EISDIR);
   }
   return FileOutcome::kDone;
 }
@@ -210,7 +254,20 @@ FileOutcome LookUpEntry(const std::string& folder, std::string_view name,
     return FileOutcome::kDone;
   }
   if (errno != ENOENT) return OutcomeOf(errno);
-  DIR* dir = RetryInterrupted([&] { return ::opendir(folder.c_str()); });
+  // Listed without touching the folder's access time, where the owner may
+  // ask so (see OpenFileForReading).
+  const auto open_folder = [&](int flags) {
+    return RetryInterrupted(
+        [&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | flags); });
+  };
+  int fd = open_folder(O_NOATIME);
+  if (fd < 0 && errno == EPERM) fd = open_folder(0);
+  DIR* dir = fd < 0 ? nullptr : RetryInterrupted([&] { return ::fdopendir(fd); });
+  if (fd >= 0 && dir == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+  }
   if (dir == nullptr) return errno == ENOENT ? FileOutcome::kNoFolder : OutcomeOf(errno);
   // Every entry is seen before the answer is given: a folder that cannot be
   // read to its end (a device failure, a refusal) is a refusal, never "no
@@ -234,6 +291,26 @@ FileOutcome LookUpEntry(const std::string& folder, std::string_view name,
   if (error != 0) return OutcomeOf(error);
   return matched ? FileOutcome::kDone : FileOutcome::kNotFound;
 }
+
+const FileRequest& LastFileRequest() noexcept { return g_request; }
+
+void ForgetFileRequest() noexcept { g_request = FileRequest{}; }
+
+void SetLookOnly(bool look_only) noexcept { g_look_only = look_only; }
+
+bool LookingOnly() noexcept { return g_look_only; }
+
+NewFileRights RightsOfNewFiles() noexcept {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  if (::geteuid() == 0) return {true, true};
+  const mode_t mode = 0666 & ~mask;
+  return {(mode & S_IRUSR) != 0, (mode & S_IWUSR) != 0};
+}
+
+int AccessDeniedError() noexcept { return EACCES; }
+
+std::string SystemReason(int error) { return std::strerror(error); }
 
 FileOutcome WorkingFolder(std::string* path) {
   char buffer[PATH_MAX];

@@ -81,6 +81,47 @@ FileOutcome LookUpEntry(const std::string& folder, std::string_view name,
 /// The working folder of the process, as a host path.
 FileOutcome WorkingFolder(std::string* path);
 
+// ---------------------------------------------------------------------------
+// Looking without opening, and the details of the last request (kvl71
+// --check, which reports what a run would meet).
+
+/// What the entry a path names is.
+enum class EntryKind { kNone, kRegular, kFolder, kCharacterDevice, kBlockDevice, kFifo, kSocket };
+
+/// The last open or creation asked for: its host path, the kind of entry
+/// found there, and the system's error number of the last refusal since
+/// (0 when none).
+struct FileRequest {
+  std::string path;
+  EntryKind kind = EntryKind::kNone;
+  int error = 0;
+};
+
+/// The last request; ForgetFileRequest empties it.
+const FileRequest& LastFileRequest() noexcept;
+void ForgetFileRequest() noexcept;
+
+/// While set, the opens and the creation only look: each answers as it
+/// would, from the entry's status and the access rights of the process, and
+/// opens, creates and changes nothing (the handle is -1).
+void SetLookOnly(bool look_only) noexcept;
+bool LookingOnly() noexcept;
+
+/// What a file that this process creates lets the process itself do with
+/// it once the creating handle is closed: its mode is read and write for
+/// everyone less the process's mask, and only the owner's rights count
+/// (all of them for the superuser).
+struct NewFileRights {
+  bool read;
+  bool write;
+};
+NewFileRights RightsOfNewFiles() noexcept;
+
+/// The system's error number for denied access, and its text for an error
+/// number ("No such file or directory").
+int AccessDeniedError() noexcept;
+std::string SystemReason(int error);
+
 }  // namespace host
 
 #endif  // KVL71_HOST_FILES_H_

@@ -33,6 +33,7 @@ using host::FileOutcome;
 
 constexpr std::size_t kBlockSize = 512;
 constexpr std::size_t kMarkWords = kBlockSize / 64;
+static_assert(kBlockSize == kChannelBufferBytes);
 constexpr ChannelNumber kLastChannel = 255;
 constexpr char kCR = 0x0D;
 constexpr char kLF = 0x0A;
@@ -136,9 +137,20 @@ bool HeldOpen(std::string_view full_name) noexcept {
   });
 }
 
-// Records an opened file on its channel.
+// The full name the last open formed (kvl71 --check reports it).
+std::string g_last_full_name;
+
+// The LF bytes the lines read so far hold (kvl71 --check warns of them).
+std::size_t g_kept_line_feeds = 0;
+
+// Records an opened file on its channel. An open that only looked (see
+// host::SetLookOnly) has no file to record and gives its buffer back.
 void SetUpChannel(Direction direction, ChannelNumber channel,
                   host::FileHandle handle, std::string full_name) {
+  if (host::LookingOnly()) {
+    RefundTextSpace(kBlockSize);
+    return;
+  }
   auto record = std::make_unique<TextChannel>();
   record->number = channel;
   record->direction = direction;
@@ -155,7 +167,9 @@ void SetUpChannel(Direction direction, ChannelNumber channel,
 void OpenOnChannel(Direction direction, ChannelNumber channel,
                     std::string_view name) {
   std::string full_name;
+  g_last_full_name.clear();
   FormFullName(name, &full_name);
+  g_last_full_name = full_name;
   if (channel < 1 || channel > kLastChannel) {
     RaiseFatalError(ErrorCode::BadFileNameOrNumber);
   }
@@ -325,6 +339,7 @@ void AssembleLine(TextChannel& in) {
         break;
       case kLF:
         AddToLine(in, std::string_view(&kLF, 1));
+        ++g_kept_line_feeds;
         after_lf = true;
         break;
       default:  // CR
@@ -514,3 +529,7 @@ void CloseAllChannelsAfterFailure() noexcept {
     host::CloseFile(handle);
   }
 }
+
+std::string_view LastFullName() noexcept { return g_last_full_name; }
+
+std::size_t KeptLineFeeds() noexcept { return g_kept_line_feeds; }

@@ -15,6 +15,9 @@
 
 using ChannelNumber = int;
 
+/// The text space an open channel's buffer takes.
+inline constexpr std::size_t kChannelBufferBytes = 512;
+
 /// Opens an existing file for reading on `channel`.
 void OpenForInput(ChannelNumber channel, std::string_view name,
                   CallSite site = CallSite::current());
@@ -60,5 +63,13 @@ void CloseAllChannels(CallSite site = CallSite::current());
 /// ends with the failure that ended it. A channel whose own write failed was
 /// closed before that failure was raised.
 void CloseAllChannelsAfterFailure() noexcept;
+
+/// How many LF bytes the lines read so far hold: line ends without a CR,
+/// which did not end their lines. Only the general reading meets them, so
+/// the count costs the common line nothing.
+std::size_t KeptLineFeeds() noexcept;
+
+/// The full name the last open formed; empty when the name broke the rules.
+std::string_view LastFullName() noexcept;
 
 #endif  // KVL71_PRIMS_TEXTFILE_H_

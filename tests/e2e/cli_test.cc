@@ -53,7 +53,7 @@ TEST(CommandLine, HelpAndVersionAnswerOnStandardOutputAndTouchNothing) {
   const RunResult help = RunWith(dir, {"--help"});
   EXPECT_EQ(help.exit_status, 0);
   EXPECT_EQ(help.err, "");
-  for (const char* says : {"Usage: kvl71", "KVL.CFG", "current folder", "man kvl71"}) {
+  for (const char* says : {"Usage: kvl71", "KVL.CFG", "current folder", "--check", "man kvl71"}) {
     EXPECT_NE(help.out.find(says), std::string::npos) << says;
   }
   EXPECT_EQ(Snapshot(dir.path()), before);
@@ -71,6 +71,7 @@ TEST(CommandLine, AnyOtherArgumentIsAUsageErrorWithStatusTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {"x"},      {"-h"},     {"--HELP"},           {"--version=2"},       {""},
       {"--"},     {"KVL.CFG"}, {"--help", "x"},     {"--version", "--help"}, {"x", "--help"},
+      {"--check", "x"}, {"--check", "--check"}, {"x", "--check"}, {"--CHECK"}, {"-c"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
@@ -79,7 +80,7 @@ TEST(CommandLine, AnyOtherArgumentIsAUsageErrorWithStatusTwo) {
     EXPECT_EQ(result.out, "");
     ASSERT_FALSE(result.err.empty());
     EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line: " << result.err;
-    EXPECT_NE(result.err.find("usage: kvl71 [--help | --version]"), std::string::npos);
+    EXPECT_NE(result.err.find("usage: kvl71 [--help | --version | --check]"), std::string::npos);
   }
   // It names the argument that is not understood.
   EXPECT_NE(RunWith(dir, {"--help", "extra"}).err.find("'extra'"), std::string::npos);

@@ -56,9 +56,9 @@ TEST(ManualPages, Kvl71PageReadsIn80ColumnsWithEveryMessage) {
   ExpectFitsIn80Columns(page);
   for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "CONFIGURATION",
                               "LISTINGS", "HEADER FILES", "THE SCRATCH FILE COUNT",
-                              "CONSOLE OUTPUT", "DIAGNOSTICS", "EXIT STATUS", "ON LINUX",
-                              "ENVIRONMENT", "FILES", "EXAMPLES", "REPORTING BUGS",
-                              "SEE ALSO"}) {
+                              "CONSOLE OUTPUT", "DIAGNOSTICS", "CHECKING A COLLECTION",
+                              "EXIT STATUS", "ON LINUX", "ENVIRONMENT", "FILES", "EXAMPLES",
+                              "REPORTING BUGS", "SEE ALSO"}) {
     EXPECT_NE(page.find("\n" + std::string(section) + "\n"), std::string::npos) << section;
   }
   // Every message kvl71 can report, listed under its number (blanks that

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/child.h"
 
@@ -36,7 +37,8 @@ void CopyExamples(const TempDir& dir) {
                         std::filesystem::copy_options::recursive);
 }
 
-RunResult RunUnderMemcheck(const TempDir& dir, long file_size_limit = -1) {
+RunResult RunUnderMemcheck(const TempDir& dir, long file_size_limit = -1,
+                           const std::vector<std::string>& kvl71_args = {}) {
   RunOptions options;
   options.cwd = dir.path();
   options.file_size_limit = file_size_limit;
@@ -44,6 +46,7 @@ RunResult RunUnderMemcheck(const TempDir& dir, long file_size_limit = -1) {
                   "--leak-check=full", "--show-leak-kinds=definite,indirect,possible",
                   "--errors-for-leak-kinds=definite,indirect,possible",
                   "--log-file=" + (dir / "memcheck.log"), Kvl71Binary()};
+  options.args.insert(options.args.end(), kvl71_args.begin(), kvl71_args.end());
   return RunProgram("/usr/bin/valgrind", options);
 }
 
@@ -83,6 +86,19 @@ TEST_F(Memcheck, RunThatFailsWhileAHeaderIsWritten) {
   EXPECT_EQ(result.exit_status, 61) << ReadFile(dir / "memcheck.log");
   EXPECT_EQ(ReadFile(dir / "memcheck.log"), "");
   EXPECT_EQ(ReadFile(dir / "LISTS/DIR1.HED").size(), 600u);
+}
+
+// The check on the example collection with one listing missing and another
+// in the way: every step it takes, the failed ones included.
+TEST_F(Memcheck, CheckOfACollectionWithProblems) {
+  TempDir dir;
+  CopyExamples(dir);
+  std::filesystem::remove(dir / "LISTS/DIR2");
+  testsupport::MakeDir(dir / "LISTS/DIR3.HED");
+  const RunResult result = RunUnderMemcheck(dir, -1, {"--check"});
+  EXPECT_EQ(result.exit_status, 53) << ReadFile(dir / "memcheck.log");
+  EXPECT_EQ(ReadFile(dir / "memcheck.log"), "");
+  EXPECT_NE(result.out.find("2 problems"), std::string::npos) << result.out;
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+#!/bin/bash
+# bench/check.sh BUILD OUT: what kvl71 --check costs beside a run (make bench
+# runs it after bench/run.sh).
+#
+# BUILD is the optimised build of bench/run.sh; OUT (build/bench) holds the
+# data sets it generated, the collection of 241 listings and the listing of
+# 200 MB (made here with the same generator and seeds when missing). On each,
+# after one warm-up round, kvl71_bench_timer times kvl71 --check and kvl71
+# side by side for RUNS rounds, each round in a shuffled order; the check
+# reads every listing once, as the run does, and writes nothing, so it is to
+# cost at most 1.10 times a run. It reports the medians and the ratio
+# check/run, the median over the rounds of the ratio within a round, and
+# appends them to OUT/results.txt. KVL71_BENCH_RUNS, KVL71_BENCH_SETS and
+# KVL71_BENCH_CPU are those of bench/run.sh.
+set -euo pipefail
+
+BUILD=$1
+OUT=$2
+RUNS=${KVL71_BENCH_RUNS:-11}
+SETS=${KVL71_BENCH_SETS:-coll big}
+CPU=${KVL71_BENCH_CPU:-$(($(nproc) - 1))}
+KVL71=$(cd "$BUILD" && pwd)/kvl71
+TIMER=$BUILD/kvl71_bench_timer
+mkdir -p "$OUT"
+OUT=$(cd "$OUT" && pwd)
+
+median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+declare -A times
+{
+  echo
+  echo "kvl71 --check beside a run: median wall time of $RUNS rounds after a warm-up"
+  for s in $SETS; do
+    case $s in
+      coll) label="241 listings" args="241 40000000 1" ;;
+      big) label="1 listing" args="1 200000000 2" ;;
+    esac
+    # shellcheck disable=SC2086
+    [ -f "$OUT/$s/KVL.CFG" ] || "$BUILD/kvl71_make_listings" "$OUT/$s" $args >&2
+    # The check must find that the run completes. The timer takes status 0
+    # alone, so a check with warnings (status 1) and the run are both timed
+    # through a shell that turns 1 into 0.
+    status=0
+    (cd "$OUT/$s" && exec "$KVL71" --check </dev/null >"$OUT/$s/check.txt") || status=$?
+    case $status in
+      0) check=("$KVL71" --check) run=("$KVL71") ;;
+      1) check=(/bin/sh -c '"$@"; [ $? -le 1 ]' sh "$KVL71" --check)
+         run=(/bin/sh -c '"$@"; [ $? -le 1 ]' sh "$KVL71") ;;
+      *) echo "bench: kvl71 --check gives $status on $s" >&2; exit 1 ;;
+    esac
+    while read -r name run_times; do
+      times[$name]=$run_times
+    done < <(taskset -c "$CPU" "$TIMER" "$RUNS" \
+      "$s.check" "$OUT/$s" /dev/null "${check[@]}" ";;" \
+      "$s.run" "$OUT/$s" /dev/null "${run[@]}")
+    ratio=$(paste -d ' ' <(tr ' ' '\n' <<<"${times[$s.check]}") <(tr ' ' '\n' <<<"${times[$s.run]}") |
+      awk '{ printf "%.6f ", $1 / $2 }' | median)
+    awk -v l="$label" -v c="$(median <<<"${times[$s.check]}")" -v r="$(median <<<"${times[$s.run]}")" \
+      -v q="$ratio" 'BEGIN {
+        printf "%-15s check %7.3f s   run %7.3f s   check/run %.2f (target <= 1.10)\n", l, c / 1e6, r / 1e6, q }'
+  done
+} | tee -a "$OUT/results.txt"

@@ -1,0 +1,85 @@
+// kvl71 --check against a run, on arbitrary KVL.CFG and listing bytes, in a
+// fresh folder per input and without ending the process.
+//
+// Input: as for whole_run_fuzzer, the bytes of KVL.CFG, then those of DIR1,
+// DIR2, ... in the current folder, the parts separated by 00 FF 00 FF. The
+// check must write nothing, give the text space back whole, and agree with
+// the run that follows it: status 0 or 1 exactly when the run's is 0, else
+// the run's error number.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "header/check.h"
+#include "header/driver.h"
+#include "prims/run.h"
+#include "prims/text_space.h"
+#include "support/in_process.h"
+
+namespace {
+
+constexpr std::string_view kSeparator("\x00\xFF\x00\xFF", 4);
+constexpr std::size_t kMaxListings = 8;
+
+std::vector<std::string_view> SplitInput(std::string_view input) {
+  std::vector<std::string_view> parts;
+  for (;;) {
+    const std::size_t at = input.find(kSeparator);
+    if (at == std::string_view::npos || parts.size() == kMaxListings) {
+      parts.push_back(input);
+      return parts;
+    }
+    parts.push_back(input.substr(0, at));
+    input.remove_prefix(at + kSeparator.size());
+  }
+}
+
+std::set<std::string> FilesHere() {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzsupport::EnterScratchFolder();
+  StartRun();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const std::vector<std::string_view> parts = SplitInput(input);
+  fuzzsupport::EnterFreshRunFolder();
+  fuzzsupport::WriteWholeFile("KVL.CFG", parts[0]);
+  for (std::size_t k = 1; k < parts.size(); ++k) {
+    fuzzsupport::WriteWholeFile("DIR" + std::to_string(k), parts[k]);
+  }
+  const std::set<std::string> given = FilesHere();
+
+  const CheckOutcome check = CheckCollection();
+  if (TextSpaceInUse() != 0) {
+    fuzzsupport::Fail("text space still held after the check: " +
+                          std::to_string(TextSpaceInUse()), input);
+  }
+  if (FilesHere() != given) fuzzsupport::Fail("the check wrote a file", input);
+  if (check.report.empty() || check.report.back() != '\n') {
+    fuzzsupport::Fail("the check's report does not end with a line end", input);
+  }
+
+  const int run = testsupport::EndStatusOf([] { UpdateAllHeaders(); });
+  const bool agree = run == 0 ? check.status == 0 || check.status == 1 : check.status == run;
+  if (!agree) {
+    fuzzsupport::Fail("the check gives " + std::to_string(check.status) + ", the run " +
+                          std::to_string(run) + "\n" + check.report, input);
+  }
+  return 0;
+}

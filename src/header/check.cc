@@ -1,0 +1,440 @@
+#include "header/check.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "header/check_report.h"
+#include "header/check_rules.h"
+#include "header/composer.h"
+#include "header/config.h"
+#include "header/figure_text.h"
+#include "header/scanner.h"
+#include "header/writer.h"
+#include "host/files.h"
+#include "host/process.h"
+#include "prims/errors.h"
+#include "prims/run.h"
+#include "prims/text_space.h"
+#include "prims/textfile.h"
+
+namespace {
+
+constexpr std::string_view kConfigFileName = "KVL.CFG";
+// The channels the run uses for these files; no other channel is open while
+// the check looks, so the looks meet the same channel rules.
+constexpr ChannelNumber kConfigChannel = 1;
+constexpr ChannelNumber kListingChannel = 1;
+constexpr ChannelNumber kCountChannel = 1;
+constexpr ChannelNumber kHeaderChannel = 2;
+// Where the cells of a header cut texts from KVL.CFG.
+constexpr std::size_t kTitleCell = 34;
+constexpr std::size_t kSubtitleCell = 14;
+constexpr std::size_t kDescriptionCell = 36;
+constexpr std::string_view kLineFeedWarning =
+    "without a CR: a line ends only at a CR, so they are read as part of a line";
+
+// Cases of one kind in a file: the first line and how many.
+struct Tally {
+  long first = 0;
+  long count = 0;
+  void Add(long line, long n = 1) {
+    if (count == 0) first = line;
+    count += n;
+  }
+};
+
+// What the check sees in the lines of a listing while the scanner reads it.
+// It sees every line, so the common line costs it a few tests: the LF bytes
+// a line holds are counted by the reading, which alone meets them.
+struct ListingWatch {
+  long lines = 0;
+  std::size_t kept_line_feeds = KeptLineFeeds();
+  Tally line_feeds, control_starts, separators, no_numbers;
+};
+
+void SeeListingLine(void* watcher, std::string_view line) {
+  ListingWatch& watch = *static_cast<ListingWatch*>(watcher);
+  ++watch.lines;
+  if (KeptLineFeeds() != watch.kept_line_feeds) {
+    watch.line_feeds.Add(watch.lines, static_cast<long>(KeptLineFeeds() - watch.kept_line_feeds));
+    watch.kept_line_feeds = KeptLineFeeds();
+  }
+  if (!IsEntryLine(line)) return;
+  if (BeginsWithControl(line)) watch.control_starts.Add(watch.lines);
+  switch (ReadingOfSizeField(line)) {
+    case SizeFieldReading::kNumber: break;
+    case SizeFieldReading::kCutBySeparator: watch.separators.Add(watch.lines); break;
+    case SizeFieldReading::kNoNumber: watch.no_numbers.Add(watch.lines); break;
+  }
+}
+
+// The warning on a file to read that is no regular file.
+std::string NotRegularFile(host::EntryKind kind) {
+  const bool fifo = kind == host::EntryKind::kFifo;
+  return std::string("is not a regular file but ") + (fifo ? "a FIFO" : "a device or socket") +
+         ": not read; a run " + (fifo ? "waits there for a writer" : "may never end there");
+}
+
+// Runs `step` as the run would; the number of the error it ends the run
+// with, 0 when it completes.
+template <typename Step>
+int Attempt(Step&& step) {
+  host::ForgetFileRequest();
+  try {
+    step();
+  } catch (const RunEnded& ended) {
+    return ended.status;
+  }
+  return 0;
+}
+
+// Runs an open of the run's as a look: nothing is opened or created.
+template <typename Open>
+int Look(Open&& open) {
+  host::SetLookOnly(true);
+  const int status = Attempt(open);
+  host::SetLookOnly(false);
+  return status;
+}
+
+class Checker {
+ public:
+  CheckOutcome Run();
+
+ private:
+  // A problem with the details of the last file request; `error`, when not
+  // 0, gives the system's reason instead.
+  void AddProblem(std::string where, int status, std::string_view name, std::string detail = {},
+                  int error = 0);
+  void AddWarning(std::string file, long line, std::string what) {
+    findings_.warnings.push_back({std::move(file), line, std::move(what)});
+  }
+  // A warning of `count` cases: "<count> <one or many> <what>".
+  void AddTally(const std::string& file, const Tally& tally, std::string_view one,
+                std::string_view many, std::string_view what) {
+    if (tally.count > 0) {
+      AddWarning(file, tally.first, Plural(tally.count, one, many) + " " + std::string(what));
+    }
+  }
+  std::string ConfigProblemDetail(int status) const;
+  void DescribeConfig();
+  void FormFigureText();
+  void CheckListing(int16_t n);
+
+  const Text& Slot(int slot) const {
+    return config_.ConfigLines.elements[static_cast<std::size_t>(slot)];
+  }
+
+  HeaderConfig config_;
+  ListingTotals totals_;
+  FigureText figures_;
+  HeaderLines header_;
+  Findings findings_;
+  bool count_created_ = false;  // the run creates COUNT at an earlier listing
+};
+
+// Why a name is refused before any file is looked for.
+std::string_view NameRefusal(ErrorCode code) {
+  switch (code) {
+    case ErrorCode::BadFileName:
+      return "the name breaks the file-name rules";
+    case ErrorCode::DeviceUnavailable:
+      return "another drive than C:, a device, or a working folder with a backslash";
+    default:
+      return {};
+  }
+}
+
+void Checker::AddProblem(std::string where, int status, std::string_view name,
+                         std::string detail, int error) {
+  if (detail.empty()) detail = NameRefusal(static_cast<ErrorCode>(status));
+  const host::FileRequest& request = host::LastFileRequest();
+  if (error == 0) error = request.error;
+  Problem problem{std::move(where), static_cast<ErrorCode>(status), std::string(name),
+                  std::string(LastFullName()), request.path,
+                  error != 0 ? host::SystemReason(error) : "", std::move(detail)};
+  findings_.problems.push_back(std::move(problem));
+}
+
+std::string Checker::ConfigProblemDetail(int status) const {
+  const auto code = static_cast<ErrorCode>(status);
+  const int count = config_.DirectoryCount;
+  if (code == ErrorCode::SubscriptOutOfRange) {
+    if (count > kMaxDirectoryCount) {
+      return "line 1 gives " + std::to_string(count) + " listings, more than " +
+             std::to_string(kMaxDirectoryCount);
+    }
+    if (count < 0) return "line 1 gives " + std::to_string(count) + " listings, below 0";
+    return "more than " + std::to_string(kConfigLineSlots) + " lines";
+  }
+  if (code == ErrorCode::Overflow || code == ErrorCode::TypeMismatch) {
+    return "line 1: " + ShownText(Slot(1));
+  }
+  if (code == ErrorCode::OutOfStringSpace) {
+    return "line " + std::to_string(config_.ConfigLineCount + 1) +
+           " does not fit in the text space";
+  }
+  return {};
+}
+
+void Checker::DescribeConfig() {
+  const int count = config_.DirectoryCount;
+  const std::string file(kConfigFileName);
+  std::vector<std::string>& items = findings_.config_items;
+  auto item = [&](int line, std::string_view label, const std::string& value) {
+    std::string text = "line " + std::to_string(line);
+    text.resize(10, ' ');
+    text += label;
+    text.resize(27, ' ');
+    items.push_back(text + value);
+  };
+  item(1, "listings", std::to_string(count));
+  item(count + 2, "folder", ShownText(config_.ListingFolder));
+  item(count + 3, "title", ShownText(config_.TitleText));
+  item(count + 4, "subtitle", ShownText(config_.SubtitleText));
+  const std::string_view kColourRoles[] = {"frame colour", "ornament colour", "title colour",
+                                           "value colour", "label colour"};
+  const Text* const colours[] = {&config_.FrameColour, &config_.OrnamentColour,
+                                 &config_.TitleColour, &config_.ValueColour,
+                                 &config_.LabelColour};
+  for (int k = 0; k < 5; ++k) item(count + 5 + k, kColourRoles[k], ShownText(*colours[k]));
+
+  // Warnings on the configuration, in the order of its lines.
+  Tally line_feeds;
+  for (int line = 1; line <= config_.ConfigLineCount; ++line) {
+    const std::size_t feeds = LineFeedsIn(Slot(line));
+    if (feeds > 0) line_feeds.Add(line, static_cast<long>(feeds));
+  }
+  AddTally(file, line_feeds, "LF line end", "LF line ends", kLineFeedWarning);
+  if (count == 0) {
+    AddWarning(file, 1, "line 1 gives 0 listings: the run does nothing");
+  } else if (!IsPlainWholeNumber(Slot(1))) {
+    AddWarning(file, 1, "line 1 is not a plain whole number: " + ShownText(Slot(1)) +
+                            " is read as " + std::to_string(count));
+  }
+  const int needed = count + 9;
+  if (config_.ConfigLineCount < needed) {
+    AddWarning(file, config_.ConfigLineCount + 1,
+               Plural(config_.ConfigLineCount, "line", "lines") + " where " +
+                   std::to_string(count) + " listings take " + std::to_string(needed) +
+                   ": the " + Plural(needed - config_.ConfigLineCount, "missing line reads",
+                                     "missing lines read") +
+                   " as empty");
+  } else if (config_.ConfigLineCount > needed) {
+    AddWarning(file, needed + 1,
+               Plural(config_.ConfigLineCount, "line", "lines") + " where " +
+                   std::to_string(count) + " listings take " + std::to_string(needed) +
+                   ": the last " +
+                   (config_.ConfigLineCount - needed == 1
+                        ? std::string("line is")
+                        : std::to_string(config_.ConfigLineCount - needed) + " lines are") +
+                   " not used");
+  }
+  const std::string_view folder = config_.ListingFolder;
+  if (!folder.empty() && folder.back() == ' ') {
+    AddWarning(file, count + 2, "the folder line ends with a blank, which becomes part of the names");
+  } else if (!folder.empty() && folder.back() != '\\' && folder.back() != '/' &&
+             folder.back() != ':') {
+    AddWarning(file, count + 2,
+               "the folder line has no backslash at its end: \"DIR\" is joined to its last "
+               "name");
+  }
+  for (int k = 0; k < 5; ++k) {
+    const std::string_view code = *colours[k];
+    const std::string role(kColourRoles[k]);
+    if (!code.empty() && code.back() == ' ') {
+      AddWarning(file, count + 5 + k, "the " + role + " ends with a blank");
+    } else if (!IsColourCodeForm(code)) {
+      AddWarning(file, count + 5 + k,
+                 "the " + role + " " + ShownText(code) + " is not \"@X\" and two hexadecimal digits");
+    }
+  }
+  // The texts the header shows, with the cell each is cut to.
+  Tally utf8, cut;
+  auto look_at_text = [&](int line, std::size_t cell) {
+    const std::string_view text = Slot(line);
+    if (HoldsUtf8(text)) utf8.Add(line);
+    if (text.size() > cell) cut.Add(line);
+  };
+  for (int n = 1; n <= count; ++n) look_at_text(n + 1, kDescriptionCell);
+  look_at_text(count + 3, kTitleCell);
+  look_at_text(count + 4, kSubtitleCell);
+  AddTally(file, utf8, "text holds", "texts hold",
+           "UTF-8 sequences, which the header shows as code page 437 characters");
+  AddTally(file, cut, "text is", "texts are", "longer than its cell and will be cut");
+}
+
+// The text space a channel's buffer takes, held as an open channel holds it.
+struct ChannelBufferHold {
+  ChannelBufferHold() { ChargeTextSpace(kChannelBufferBytes, ErrorCode::OutOfMemory); }
+  ~ChannelBufferHold() { RefundTextSpace(kChannelBufferBytes); }
+  ChannelBufferHold(const ChannelBufferHold&) = delete;
+  ChannelBufferHold& operator=(const ChannelBufferHold&) = delete;
+};
+
+// The run writes the two figure texts into COUNT and reads them back as its
+// figure texts. The check forms the same texts through the same pictures,
+// each held as long as the run holds it, beside the buffer of COUNT's
+// channel, so that a text space that runs out does so at the same text.
+void Checker::FormFigureText() {
+  {
+    const ChannelBufferHold written;
+    (void)FilesFigure(totals_);
+    (void)KilobytesFigure(totals_);
+  }
+  const ChannelBufferHold read_back;
+  figures_.FilesText.Clear();
+  figures_.FilesText = FilesFigure(totals_);
+  figures_.KilobytesText.Clear();
+  figures_.KilobytesText = KilobytesFigure(totals_);
+}
+
+void Checker::CheckListing(int16_t n) {
+  ListingRow row;
+  row.number = n;
+  row.reached = findings_.problems.empty();
+  row.description = ShownText(config_.Descriptions.elements[static_cast<std::size_t>(n)]);
+  const std::string where = "listing " + std::to_string(n);
+  totals_ = ListingTotals{};
+
+  Text name;
+  int status = Attempt([&] {
+    ResetHeaderLines(header_);
+    name = ListingFileName(config_, n);
+  });
+  row.name = name;
+  // The listing is read only when it is a file that ends. One that the look
+  // finds refused is opened all the same, so that the run's own open tells
+  // why.
+  if (status == 0 && Look([&] { OpenForInput(kListingChannel, name); }) == 0 &&
+      host::LastFileRequest().kind != host::EntryKind::kRegular) {
+    row.path = host::LastFileRequest().path;
+    AddWarning(row.name, 0, NotRegularFile(host::LastFileRequest().kind));
+    row.cells = "not read (not a regular file)";
+    findings_.rows.push_back(std::move(row));
+    return;
+  }
+  ListingWatch watch;
+  const LineWatch line_watch{SeeListingLine, &watch};
+  if (status == 0) status = Attempt([&] { ScanListing(name, totals_, &line_watch); });
+  row.path = host::LastFileRequest().path;
+  if (status != 0) {
+    // A failure after a line was read, or one that only reading raises, is
+    // at the line after the last one seen.
+    const auto code = static_cast<ErrorCode>(status);
+    const bool reading = watch.lines > 0 || code == ErrorCode::Overflow ||
+                         code == ErrorCode::TypeMismatch || code == ErrorCode::OutOfStringSpace;
+    AddProblem(where, status, row.name,
+               reading ? "at line " + std::to_string(watch.lines + 1) : "");
+    row.cells = "not read: " + std::string(ErrorMessage(static_cast<ErrorCode>(status)));
+    findings_.rows.push_back(std::move(row));
+    return;
+  }
+  AddTally(row.name, watch.line_feeds, "LF line end", "LF line ends", kLineFeedWarning);
+  AddTally(row.name, watch.control_starts, "entry line begins", "entry lines begin",
+           "with a tab or another control character, not a blank: counted as entries");
+  AddTally(row.name, watch.separators, "entry line has", "entry lines have",
+           "a thousands separator in the size field, which ends the size there (12,345 "
+           "reads as 12)");
+  AddTally(row.name, watch.no_numbers, "entry line holds", "entry lines hold",
+           "no number in the size field (columns 15 to 21): 0 bytes each");
+
+  status = Look([&] { OpenForOutput(kCountChannel, kCountFileName); });
+  int refusal = 0;
+  if (status == 0) {
+    // A COUNT that the run creates has the mode the process gives new files,
+    // which may keep the run from reading it back, or from writing it again
+    // at the next listing.
+    const bool created = count_created_ || host::LastFileRequest().kind == host::EntryKind::kNone;
+    const host::NewFileRights rights = host::RightsOfNewFiles();
+    if (created && (!rights.read || (count_created_ && !rights.write))) {
+      status = static_cast<int>(ErrorCode::PathFileAccessError);
+      refusal = host::AccessDeniedError();
+    }
+    count_created_ = created;
+  }
+  if (status != 0) {
+    AddProblem(where, status, kCountFileName, {}, refusal);
+    row.cells = "no figures: COUNT cannot be written";
+    findings_.rows.push_back(std::move(row));
+    return;
+  }
+  status = Attempt([&] {
+    FormFigureText();
+    ComposeHeader(config_, n, totals_, figures_, header_);
+  });
+  if (status != 0) {
+    AddProblem(where, status, row.name);
+    findings_.rows.push_back(std::move(row));
+    return;
+  }
+  row.cells = "Files " + std::string(FilesCell(header_)) + "  K-Bytes " +
+              std::string(KilobytesCell(header_));
+  if (totals_.FileCount >= 10000) {
+    AddWarning(row.name, 0,
+               "holds " + std::to_string(static_cast<long long>(totals_.FileCount)) +
+                   " entries: the Files cell shows " + ShownText(FilesCell(header_)));
+  }
+
+  Text header_name;
+  status = Attempt([&] { header_name = JoinTexts(name, kHeaderSuffix); });
+  if (status == 0) status = Look([&] { OpenForOutput(kHeaderChannel, header_name); });
+  if (status != 0) {
+    AddProblem(where, status, header_name.empty() ? row.name : std::string(header_name));
+  } else {
+    row.header = host::LastFileRequest().kind == host::EntryKind::kNone
+                     ? "header will be created"
+                     : "header exists";
+  }
+  findings_.rows.push_back(std::move(row));
+}
+
+CheckOutcome Checker::Run() {
+  // KVL.CFG is read only when it is a file that ends (or that a run's open
+  // refuses, which the loader then tells).
+  const int looked = Look([&] { OpenForInput(kConfigChannel, kConfigFileName); });
+  findings_.config_path = host::LastFileRequest().path;
+  const host::EntryKind kind = host::LastFileRequest().kind;
+  if (looked == 0 && kind != host::EntryKind::kRegular) {
+    AddWarning(std::string(kConfigFileName), 0, NotRegularFile(kind));
+  } else if (const int loaded = Attempt([&] { LoadHeaderConfig(config_); }); loaded != 0) {
+    AddProblem(std::string(kConfigFileName), loaded, kConfigFileName,
+               ConfigProblemDetail(loaded));
+  } else {
+    findings_.listings = config_.DirectoryCount;
+    DescribeConfig();
+    for (int16_t n = 1; n <= config_.DirectoryCount; ++n) CheckListing(n);
+    // The folder the listings lie in, as the first one was found.
+    if (!findings_.rows.empty() && !findings_.rows.front().path.empty()) {
+      const std::string& path = findings_.rows.front().path;
+      findings_.config_items[1] += " -> " + path.substr(0, path.rfind('/') + 1);
+    }
+  }
+  CheckOutcome outcome;
+  findings_.config_lines = config_.ConfigLineCount;
+  outcome.report = FormatCheckReport(findings_);
+  if (!findings_.problems.empty()) {
+    outcome.status = static_cast<int>(findings_.problems.front().code);
+  } else {
+    outcome.status = findings_.warnings.empty() ? 0 : 1;
+  }
+  return outcome;
+}
+
+}  // namespace
+
+int CheckAndReport() {
+  host::PrepareProcess();
+  const CheckOutcome outcome = CheckCollection();
+  host::WriteStandardOutput(outcome.report);
+  return outcome.status;
+}
+
+CheckOutcome CheckCollection() {
+  SetInProcessRuns(true);
+  Checker checker;
+  CheckOutcome outcome = checker.Run();
+  CloseAllChannels();
+  return outcome;
+}

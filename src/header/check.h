@@ -1,0 +1,43 @@
+// kvl71 --check: what a run would make of the collection in the current
+// folder, and where it would stop, told without writing anything.
+//
+// The check reads KVL.CFG and every listing it names through the run's own
+// code (the configuration loader, the file-name rules and look-up, the
+// scanner, the figure pictures and the header composer), one listing after
+// another and each once. Where the run would open a file for writing (COUNT,
+// a header) the check only looks whether that open would succeed. It writes
+// no file, clears no screen and asks nothing; its report goes to standard
+// output, plain text with LF line ends:
+//   the configuration, value by value with its line number;
+//   one line per listing: its number, its name and the file found, the
+//     Files and K-Bytes cells as its header would show them, whether the
+//     header exists or will be created, its description;
+//   problems: every error a run would end with, at each listing and file,
+//     going on past the first (which the run would end with) and marking
+//     what the run would never reach;
+//   warnings: where the rules read the input differently from what was
+//     most likely meant, each with its file, first line and count;
+//   a last line with the counts.
+// Its exit status is 0 when the run would complete and nothing is warned, 1
+// when it would complete with warnings, else the number of the error the
+// run would end with.
+#ifndef KVL71_HEADER_CHECK_H_
+#define KVL71_HEADER_CHECK_H_
+
+#include <string>
+
+/// The check's report and exit status.
+struct CheckOutcome {
+  std::string report;
+  int status = 0;
+};
+
+/// Checks the collection in the current folder. It makes runs end
+/// in-process (see SetInProcessRuns), and every channel is closed after it.
+CheckOutcome CheckCollection();
+
+/// Readies the process as a run does, checks the collection in the current
+/// folder and writes the report to standard output; returns the status.
+int CheckAndReport();
+
+#endif  // KVL71_HEADER_CHECK_H_

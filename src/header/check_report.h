@@ -1,0 +1,72 @@
+// The report of kvl71 --check: the records of what it found and their text.
+//
+// The text is plain, with LF line ends, in four parts and a last line:
+//   Configuration: KVL.CFG -> PATH, N lines       then one value a line:
+//     line L    ROLE             "TEXT"
+//   Listings:                                     one line a listing:
+//     N  "NAME" -> PATH  Files FFFFF  K-Bytes KKKKKKK  header exists  "DESCRIPTION"
+//   Problems:                                     two lines a problem:
+//     WHERE: MESSAGE (NUMBER), DETAIL; the run ends here
+//         "NAME" = FULL NAME -> PATH: SYSTEM'S REASON
+//   Warnings:                                     one line a warning:
+//     FILE:LINE: COUNT WHAT
+//   N listings, P problems, W warnings
+// A listing or problem that the run would never reach is marked so. Texts of
+// KVL.CFG and names are shown as a code page 437 display shows them.
+#ifndef KVL71_HEADER_CHECK_REPORT_H_
+#define KVL71_HEADER_CHECK_REPORT_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "prims/errors.h"
+
+// An error a run would end with, where it would meet it.
+struct Problem {
+  std::string where;      // "KVL.CFG", "listing 2"
+  ErrorCode code;
+  std::string name;       // the name as the run forms it; empty when none
+  std::string full_name;  // the full name it opens under; empty when not formed
+  std::string path;       // the host path tried; empty when none
+  std::string reason;     // the system's reason; empty when it gave none
+  std::string detail;     // where in the file, or why
+};
+
+// A place where the rules read the input otherwise than was likely meant.
+struct Warning {
+  std::string file;  // as the run names it
+  long line;         // of the first case; 0 for the file as a whole
+  std::string what;  // with the count of cases
+};
+
+// What a run would make of one listing.
+struct ListingRow {
+  int16_t number = 0;
+  std::string name;    // as the run forms it
+  std::string path;    // the host file found, or tried
+  std::string cells;   // the Files and K-Bytes cells, or why there are none
+  std::string header;  // "header exists", "header will be created" or empty
+  std::string description;  // as shown
+  bool reached = true;      // false when the run ends before it
+};
+
+// Everything the check found, in the order it found it.
+struct Findings {
+  std::string config_path;                // the host path of KVL.CFG
+  std::vector<std::string> config_items;  // "line L    ROLE    TEXT"
+  std::vector<ListingRow> rows;
+  std::vector<Problem> problems;
+  std::vector<Warning> warnings;
+  int listings = 0;      // the listings KVL.CFG names
+  int config_lines = 0;  // the lines it holds
+};
+
+/// "1 line", "2 lines".
+std::string Plural(long count, std::string_view one, std::string_view many);
+
+/// The report's text.
+std::string FormatCheckReport(const Findings& findings);
+
+#endif  // KVL71_HEADER_CHECK_REPORT_H_

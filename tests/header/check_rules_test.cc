@@ -1,0 +1,109 @@
+// The rules by which the check tells where input reads otherwise than was
+// likely meant: each against the texts users write and their near misses.
+#include "header/check_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "prims/number.h"
+#include "support/in_process.h"
+
+namespace {
+
+TEST(CheckRules, PlainWholeNumbersAndColourCodes) {
+  for (const char* plain : {"0", "3", "241", "007"}) EXPECT_TRUE(IsPlainWholeNumber(plain)) << plain;
+  for (const char* other : {"", " 3", "3 ", "3 listings", "ten", "2.5", "-1", "1E1", "&H3"}) {
+    EXPECT_FALSE(IsPlainWholeNumber(other)) << other;
+  }
+  for (const char* code : {"@X09", "@X0F", "@XaF", "@X7e"}) EXPECT_TRUE(IsColourCodeForm(code)) << code;
+  for (const char* other : {"", "@X9", "@x0F", "@X0G", "X@09", "@X0F ", "@X 9", "@X09@"}) {
+    EXPECT_FALSE(IsColourCodeForm(other)) << other;
+  }
+}
+
+TEST(CheckRules, Utf8SequencesAreToldFromCodePage437Text) {
+  struct Case {
+    std::string text;
+    bool utf8;
+  };
+  const std::vector<Case> cases = {
+      {"Communications programs", false},
+      {"M\xc3\xbasica", true},             // u acute, two bytes
+      {"\xe2\x80\x93", true},              // en dash, three bytes
+      {"\xf0\x9f\x98\x80", true},          // four bytes
+      {"\x82\x83\x84 caf\x82", false},     // code page 437 accented letters
+      {"\xc3", false},                     // a lead byte at the end
+      {"\xc0\xaf", false},                 // an overlong form
+      {"\xe0\x80\x80", false},             // an overlong three-byte form
+      {"\xed\xa0\x80", false},             // a surrogate
+      {"\xf4\x90\x80\x80", false},         // beyond U+10FFFF
+      {"\xda\xc4\xc4\xc4", false},         // box characters
+  };
+  for (const Case& c : cases) EXPECT_EQ(HoldsUtf8(c.text), c.utf8) << c.text;
+}
+
+TEST(CheckRules, LineFeedsAndControlStarts) {
+  EXPECT_EQ(LineFeedsIn(""), 0u);
+  EXPECT_EQ(LineFeedsIn("A.ZIP 1"), 0u);
+  EXPECT_EQ(LineFeedsIn("A\nB\n\nC"), 3u);
+  EXPECT_TRUE(BeginsWithControl("\tTABBED.ZIP"));
+  EXPECT_TRUE(BeginsWithControl("\x7F" "X"));
+  EXPECT_TRUE(BeginsWithControl(std::string(1, '\x1B')));
+  EXPECT_FALSE(BeginsWithControl(""));
+  EXPECT_FALSE(BeginsWithControl(" indented"));
+  EXPECT_FALSE(BeginsWithControl("\x82" "CAFE.ZIP"));
+}
+
+TEST(CheckRules, SizeFieldReadings) {
+  using R = SizeFieldReading;
+  struct Case {
+    std::string line;
+    R reading;
+  };
+  // Columns 1 to 14 hold the name; the size field is columns 15 to 21.
+  const std::vector<Case> cases = {
+      {"ARCHIVE1.ZIP   123456 01-15-94", R::kNumber},
+      {"ARCHIVE1.ZIP        0", R::kNumber},
+      {"ARCHIVE1.ZIP     12", R::kNumber},      // a short line
+      {"ARCHIVE1.ZIP   1 2 3", R::kNumber},     // blanks between digits are passed over
+      {"NEGATIVE.ZIP    -500", R::kNumber},
+      {"HEX.ZIP       &H1F", R::kNumber},
+      {"A.ZIP         123,456 01-15-94", R::kCutBySeparator},
+      {"A.ZIP           1,234", R::kCutBySeparator},
+      {"A.ZIP         1,234,567", R::kCutBySeparator},  // the separator ends the field
+      {"A.ZIP         12345,6", R::kCutBySeparator},
+      {"A.ZIP           12345,", R::kNumber},        // a comma after the number, nothing cut
+      {"A.ZIP         ,123456", R::kNumber},         // no digit before the comma
+      {"README", R::kNoNumber},                      // shorter than 15 columns
+      {"README        ", R::kNoNumber},
+      {"README          <DIR>", R::kNoNumber},
+      {"A.ZIP                 01-15-94", R::kNoNumber},  // all blank, with digits past it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(ReadingOfSizeField(c.line), c.reading);
+    // What the rule says is what the scanner's number reading makes of it.
+    const std::string field = c.line.size() >= 15 ? c.line.substr(14, 7) : "";
+    Figure size = 0;
+    ASSERT_EQ(testsupport::EndStatusOf([&] { size = ParseNumber(field); }), -1);
+    if (c.reading == R::kNoNumber) {
+      EXPECT_EQ(size, 0);
+    } else if (c.reading == R::kCutBySeparator) {
+      EXPECT_LT(size, 100000);
+    }
+  }
+}
+
+TEST(CheckRules, TextsAreShownAsADisplayShowsThem) {
+  EXPECT_EQ(ShownText(""), "\"\"");
+  EXPECT_EQ(ShownText("LISTS\\"), "\"LISTS\\\"");
+  // UTF-8 bytes show as the code page 437 characters a header would show.
+  EXPECT_EQ(ShownText("M\xc3\xbasica"), "\"M\xe2\x94\x9c\xe2\x95\x91sica\"");
+  EXPECT_EQ(ShownText("\xda\xc4\xbf"), "\"\xe2\x94\x8c\xe2\x94\x80\xe2\x94\x90\"");
+  // Control characters cannot be shown in a report.
+  EXPECT_EQ(ShownText("Utilities\tfor\n\x1B"), "\"Utilities\\x09for\\x0A\\x1B\"");
+}
+
+}  // namespace
