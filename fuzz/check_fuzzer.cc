@@ -23,22 +23,6 @@
 
 namespace {
 
-constexpr std::string_view kSeparator("\x00\xFF\x00\xFF", 4);
-constexpr std::size_t kMaxListings = 8;
-
-std::vector<std::string_view> SplitInput(std::string_view input) {
-  std::vector<std::string_view> parts;
-  for (;;) {
-    const std::size_t at = input.find(kSeparator);
-    if (at == std::string_view::npos || parts.size() == kMaxListings) {
-      parts.push_back(input);
-      return parts;
-    }
-    parts.push_back(input.substr(0, at));
-    input.remove_prefix(at + kSeparator.size());
-  }
-}
-
 std::set<std::string> FilesHere() {
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
@@ -57,12 +41,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  const std::vector<std::string_view> parts = SplitInput(input);
-  fuzzsupport::EnterFreshRunFolder();
-  fuzzsupport::WriteWholeFile("KVL.CFG", parts[0]);
-  for (std::size_t k = 1; k < parts.size(); ++k) {
-    fuzzsupport::WriteWholeFile("DIR" + std::to_string(k), parts[k]);
-  }
+  fuzzsupport::WriteCollectionOf(input);
   const std::set<std::string> given = FilesHere();
 
   const CheckOutcome check = CheckCollection();

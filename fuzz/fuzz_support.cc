@@ -54,6 +54,27 @@ void WriteWholeFile(const std::string& path, std::string_view bytes) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
+std::vector<std::string_view> WriteCollectionOf(std::string_view input) {
+  constexpr std::string_view kSeparator("\x00\xFF\x00\xFF", 4);
+  constexpr std::size_t kMaxListings = 8;
+  std::vector<std::string_view> parts;
+  for (;;) {
+    const std::size_t at = input.find(kSeparator);
+    if (at == std::string_view::npos || parts.size() == kMaxListings) {
+      parts.push_back(input);
+      break;
+    }
+    parts.push_back(input.substr(0, at));
+    input.remove_prefix(at + kSeparator.size());
+  }
+  EnterFreshRunFolder();
+  WriteWholeFile("KVL.CFG", parts[0]);
+  for (std::size_t k = 1; k < parts.size(); ++k) {
+    WriteWholeFile("DIR" + std::to_string(k), parts[k]);
+  }
+  return parts;
+}
+
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream all;

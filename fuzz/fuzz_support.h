@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fuzzsupport {
 
@@ -19,6 +20,12 @@ void EnterScratchFolder();
 void EnterFreshRunFolder();
 
 void WriteWholeFile(const std::string& path, std::string_view bytes);
+
+/// Makes a fresh run folder and writes in it the collection that `input`
+/// gives: its parts, separated by the bytes 00 FF 00 FF, are KVL.CFG and the
+/// listings DIR1 to DIR8 (what follows an eighth separator stays in DIR8).
+/// Returns the parts, KVL.CFG first.
+std::vector<std::string_view> WriteCollectionOf(std::string_view input);
 std::string ReadWholeFile(const std::string& path);
 
 /// Stops the fuzzer with a report of what failed.

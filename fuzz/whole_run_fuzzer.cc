@@ -23,22 +23,6 @@
 
 namespace {
 
-constexpr std::string_view kSeparator("\x00\xFF\x00\xFF", 4);
-constexpr std::size_t kMaxListings = 8;
-
-std::vector<std::string_view> SplitInput(std::string_view input) {
-  std::vector<std::string_view> parts;
-  for (;;) {
-    const std::size_t at = input.find(kSeparator);
-    if (at == std::string_view::npos || parts.size() == kMaxListings) {
-      parts.push_back(input);
-      return parts;
-    }
-    parts.push_back(input.substr(0, at));
-    input.remove_prefix(at + kSeparator.size());
-  }
-}
-
 // "COUNT": the files line under "##,###", the kilobytes line under "###,###".
 bool IsCountFile(std::string_view bytes) {
   const std::size_t first_end = bytes.find("\r\n");
@@ -60,15 +44,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  const std::vector<std::string_view> parts = SplitInput(input);
-  fuzzsupport::EnterFreshRunFolder();
+  const std::vector<std::string_view> parts = fuzzsupport::WriteCollectionOf(input);
   std::set<std::string> given = {"KVL.CFG"};
-  fuzzsupport::WriteWholeFile("KVL.CFG", parts[0]);
-  for (std::size_t k = 1; k < parts.size(); ++k) {
-    const std::string name = "DIR" + std::to_string(k);
-    fuzzsupport::WriteWholeFile(name, parts[k]);
-    given.insert(name);
-  }
+  for (std::size_t k = 1; k < parts.size(); ++k) given.insert("DIR" + std::to_string(k));
 
   const int status = testsupport::EndStatusOf([] { UpdateAllHeaders(); });
   if (status < 0) fuzzsupport::Fail("the run returned without ending", input);

@@ -31,6 +31,7 @@
 
 #include "support/child.h"
 #include "support/collection.h"
+#include "support/report.h"
 
 extern char** environ;
 

@@ -77,19 +77,4 @@ std::string Cp437FromUtf8(const std::string& utf8) {
   return out;
 }
 
-::testing::AssertionResult IsReport(const std::string& bytes, const std::string& message) {
-  const std::string head = "\r\n" + message + " in module KVL71    at address ";
-  if (bytes.size() != head.size() + 11 || bytes.compare(0, head.size(), head) != 0 ||
-      bytes.compare(bytes.size() - 2, 2, "\r\n") != 0 || bytes[head.size() + 4] != ':') {
-    return ::testing::AssertionFailure() << "not a \"" << message << "\" report: " << bytes;
-  }
-  for (std::size_t i = head.size(); i < head.size() + 9; ++i) {
-    const char c = bytes[i];
-    if (i != head.size() + 4 && !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) {
-      return ::testing::AssertionFailure() << "bad location in " << bytes;
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
 }  // namespace testsupport

@@ -34,10 +34,6 @@ std::string HeaderColumns(const std::string& bytes, int line, int first, int las
 /// Text converted from UTF-8 to code page 437 (through iconv).
 std::string Cp437FromUtf8(const std::string& utf8);
 
-/// Whether `bytes` are the fatal error report of `message`: CR LF, the
-/// message, the module, a location of two groups of four upper-case
-/// hexadecimal digits, CR LF.
-::testing::AssertionResult IsReport(const std::string& bytes, const std::string& message);
 
 }  // namespace testsupport
 
