@@ -7,8 +7,9 @@ include(GNUInstallDirs)
 # their unit tests can use them.
 file(GLOB HEDVIEW_SOURCES CONFIGURE_DEPENDS tools/hedview/*.cc)
 list(FILTER HEDVIEW_SOURCES EXCLUDE REGEX "/hedview\\.cc$")
-add_library(hedviewcore STATIC ${HEDVIEW_SOURCES})
-target_include_directories(hedviewcore PUBLIC tools)
+# The terminfo strings come from the host code that kvl71's display uses.
+add_library(hedviewcore STATIC ${HEDVIEW_SOURCES} src/host/terminfo_string.cc)
+target_include_directories(hedviewcore PUBLIC tools src)
 target_link_libraries(hedviewcore PUBLIC ${TINFO_LIBRARY})
 
 add_executable(hedview tools/hedview/hedview.cc)

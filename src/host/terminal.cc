@@ -23,6 +23,7 @@
 
 #include "host/retry.h"
 #include "host/signals.h"
+#include "host/terminfo_string.h"
 
 // Last: term.h defines the capability names as macros.
 #include <term.h>
@@ -94,32 +95,6 @@ void GiveBackSignals() noexcept {
   g_signals_taken = false;
 }
 
-std::string* g_collected = nullptr;
-
-int CollectByte(int byte) {
-  g_collected->push_back(static_cast<char>(byte));
-  return byte;
-}
-
-// The terminfo string of `capability`, or nullptr when the entry lacks it.
-const char* CapabilityOf(const char* capability) {
-  const char* value = tigetstr(capability);
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) {
-    return nullptr;
-  }
-  return value;
-}
-
-// The bytes of an instantiated terminfo string, its padding applied.
-std::string Expanded(const char* value) {
-  std::string bytes;
-  if (value == nullptr) return bytes;
-  g_collected = &bytes;
-  tputs(value, 1, CollectByte);
-  g_collected = nullptr;
-  return bytes;
-}
-
 // `entry` with two numbers: terminfo's take them from 0, ANSI's from 1.
 std::string WithTwoNumbers(const ControlEntry& entry, int first, int second) {
   if (g_display == kNoDisplay) return "";
@@ -128,9 +103,9 @@ std::string WithTwoNumbers(const ControlEntry& entry, int first, int second) {
     std::snprintf(bytes, sizeof bytes, entry.ansi, first, second);
     return bytes;
   }
-  const char* value = CapabilityOf(entry.capability);
+  const char* value = TerminfoString(entry.capability);
   if (value == nullptr) return "";
-  return Expanded(tparm(value, first - 1, second - 1));
+  return TerminfoBytes(tparm(value, first - 1, second - 1));
 }
 
 }  // namespace
@@ -169,7 +144,7 @@ std::string DisplayControlBytes(DisplayControl control) {
   if (g_display == kNoDisplay) return "";
   const ControlEntry& entry = kControls[static_cast<std::size_t>(control)];
   if (!g_known_type) return entry.ansi;
-  return Expanded(CapabilityOf(entry.capability));
+  return TerminfoBytes(TerminfoString(entry.capability));
 }
 
 std::string CursorToBytes(int row, int column) { return WithTwoNumbers(kCursorTo, row, column); }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "hedview/attribute.h"
+#include "host/terminfo_string.h"
 
 // Last: term.h defines the capability names as macros.
 #include <term.h>
@@ -13,33 +14,9 @@
 namespace hedview {
 namespace {
 
-std::string* g_collected = nullptr;
-
-int CollectByte(int byte) {
-  g_collected->push_back(static_cast<char>(byte));
-  return byte;
-}
-
-// The terminfo string of `capability`, or nullptr when the entry lacks it.
-const char* CapabilityOf(const char* capability) {
-  const char* value = tigetstr(capability);
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return nullptr;
-  return value;
-}
-
-// The bytes of a terminfo string, its padding applied.
-std::string Expanded(const char* value) {
-  std::string bytes;
-  if (value == nullptr) return bytes;
-  g_collected = &bytes;
-  tputs(value, 1, CollectByte);
-  g_collected = nullptr;
-  return bytes;
-}
-
 // `capability` instantiated with `number`.
 std::string WithNumber(const char* capability, int number) {
-  return Expanded(tparm(capability, number));
+  return host::TerminfoBytes(tparm(capability, number));
 }
 
 // Whether the environment variable `name` is set to a non-empty value.
@@ -58,17 +35,17 @@ std::optional<TerminalColours> TerminfoColours() {
   const int count = tigetnum("colors");
   // setaf and setab take the ANSI numbers, setf and setb the PC ones.
   bool ansi_order = true;
-  const char* foreground = CapabilityOf("setaf");
-  const char* background = CapabilityOf("setab");
+  const char* foreground = host::TerminfoString("setaf");
+  const char* background = host::TerminfoString("setab");
   if (foreground == nullptr || background == nullptr) {
     ansi_order = false;
-    foreground = CapabilityOf("setf");
-    background = CapabilityOf("setb");
+    foreground = host::TerminfoString("setf");
+    background = host::TerminfoString("setb");
   }
   if (count < 8 || foreground == nullptr || background == nullptr) return std::nullopt;
   const bool sixteen = count >= 16;
-  const std::string start = sixteen ? "" : Expanded(CapabilityOf("sgr0"));
-  const std::string bold = Expanded(CapabilityOf("bold"));
+  const std::string start = sixteen ? "" : host::TerminfoBytes(host::TerminfoString("sgr0"));
+  const std::string bold = host::TerminfoBytes(host::TerminfoString("bold"));
   TerminalColours colours;
   for (int attribute = 0; attribute < 256; ++attribute) {
     const int fg_digit = attribute & 0x0F;
@@ -84,8 +61,8 @@ std::optional<TerminalColours> TerminfoColours() {
     }
     sequence += WithNumber(foreground, fg) + WithNumber(background, bg);
   }
-  const char* reset = CapabilityOf("sgr0");
-  colours.reset = Expanded(reset != nullptr ? reset : CapabilityOf("op"));
+  const char* reset = host::TerminfoString("sgr0");
+  colours.reset = host::TerminfoBytes(reset != nullptr ? reset : host::TerminfoString("op"));
   return colours;
 }
 
