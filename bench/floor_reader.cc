@@ -7,10 +7,11 @@
 // least a whole run can cost, which shows what kvl71 costs above it.
 //
 // --with-files: the file traffic the job prescribes, with as few system
-// calls as that can take: a 20-byte count file written over and read back
-// (each opened and closed) and a 750-byte header written over in a block of
-// 512 bytes and one of 238. They are FILE.FLR and COUNT.FLR beside the file,
-// so kvl71's own files are left alone.
+// calls as that can take: a count file of two figure lines written over and
+// read back (each opened and closed) and a 750-byte header written over in a
+// block of 512 bytes and one of 238; the headers' first blocks are alike and
+// their last 238 bytes hold the totals, as kvl71's are. They are FILE.FLR
+// and COUNT.FLR beside the file, so kvl71's own files are left alone.
 //
 // --scan: the file counted and totalled as a listing, with the simplest fast
 // loop: memchr finds each CR of a block, and an entry line (not empty, not
@@ -23,10 +24,11 @@
 //
 // --with-calls: the further system calls the job's rules take for each
 // listing: the working folder read at each of its four opens (a name is
-// completed with it), the status of each file opened (an input must not be a
-// folder; an output's old length decides its cut), the old header cut to its
-// first block before that block goes over it, and one progress line of 48
-// bytes on standard output, in one write.
+// completed with it), the status of each file read (it must not be a
+// folder), the rule for a replaced file (the old start of the count file and
+// of the header read back, and each cut to the start it shares with its new
+// first block unless the old content is wholly a beginning of that), and one
+// progress line of 48 bytes on standard output, in one write.
 //
 // --noatime: files read are opened as kvl71 opens them, without updating
 // their access time. Every open is close-on-exec, as kvl71's are.
@@ -38,6 +40,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "prims/number.h"
 
@@ -49,17 +52,19 @@ alignas(64) char g_block[512];
 bool g_with_calls = false;
 int g_read_flags = O_RDONLY | O_CLOEXEC;
 
-// The calls the rules take after each open, with --with-calls.
-bool AfterOpen(int fd) {
+// The calls the rules take after each open, with --with-calls: the working
+// folder read (a name is completed with it), and for a file to be read its
+// status (it must not be a folder).
+bool AfterOpen(int fd, bool reading) {
   if (!g_with_calls) return true;
   char folder[4096];
   struct stat status;
-  return getcwd(folder, sizeof folder) != nullptr && fstat(fd, &status) == 0;
+  return getcwd(folder, sizeof folder) != nullptr && (!reading || fstat(fd, &status) == 0);
 }
 
 bool ReadWhole(const char* name, unsigned long long* total) {
   const int fd = open(name, g_read_flags);
-  if (fd < 0 || !AfterOpen(fd)) return false;
+  if (fd < 0 || !AfterOpen(fd, true)) return false;
   for (;;) {
     const ssize_t got = read(fd, g_block, sizeof g_block);
     if (got < 0) return false;
@@ -95,7 +100,7 @@ alignas(64) char g_scan[kCarryRoom + 512];
 
 bool ScanWhole(const char* name, unsigned long long* total, ListingTotals* totals) {
   const int fd = open(name, g_read_flags);
-  if (fd < 0 || !AfterOpen(fd)) return false;
+  if (fd < 0 || !AfterOpen(fd, true)) return false;
   char* const block = g_scan + kCarryRoom;
   std::size_t carried = 0;  // the start of the current line, in front of the block
   bool lf_may_follow = false;  // the last block ended with a CR
@@ -127,14 +132,52 @@ bool ScanWhole(const char* name, unsigned long long* total, ListingTotals* total
   return true;
 }
 
-bool WriteOver(const std::string& name, std::size_t first, std::size_t second) {
-  const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0 || !AfterOpen(fd)) return false;
-  if (g_with_calls && first + second > 512 && ftruncate(fd, 512) != 0) return false;
-  bool ok = write(fd, g_block, first) == static_cast<ssize_t>(first);
-  if (second != 0) ok = ok && write(fd, g_block, second) == static_cast<ssize_t>(second);
+// Under the rule for a replaced file (--with-calls): whenever the run ends,
+// the file is its old content, a beginning of the new one or the new one. So
+// the old start is read back, one byte more than a block, and the file cut to
+// what it shares with the new first block before that block goes over it; it
+// is not cut when the old content is wholly a beginning of the new one.
+// Without the rule nothing is cut.
+bool CutForReplacing(int fd, std::string_view first_block) {
+  if (!g_with_calls) return true;
+  char old[513];
+  const ssize_t got = pread(fd, old, sizeof old, 0);
+  if (got < 0) return false;
+  const std::size_t seen = static_cast<std::size_t>(got);
+  std::size_t shared = 0;
+  while (shared < seen && shared < first_block.size() && old[shared] == first_block[shared]) {
+    ++shared;
+  }
+  if (shared == seen && seen < sizeof old) return true;  // all of it a beginning
+  return ftruncate(fd, static_cast<off_t>(shared)) == 0;
+}
+
+// Writes `content` over the file `name` in blocks of 512 bytes.
+bool WriteOver(const std::string& name, std::string_view content) {
+  const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0 || !AfterOpen(fd, false)) return false;
+  bool ok = CutForReplacing(fd, content.substr(0, 512));
+  for (std::size_t at = 0; ok && at < content.size(); at += 512) {
+    const std::string_view block = content.substr(at, 512);
+    ok = write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size());
+  }
   close(fd);
   return ok;
+}
+
+// What a run writes for a listing: COUNT's two figure lines, each figure
+// after a blank (the sign position of kvl71's figure texts), and a 750-byte
+// header whose first block is the same for every listing and whose last 238
+// bytes hold the totals, as the headers of one collection are.
+std::string CountContent(const ListingTotals& totals) {
+  return " " + std::to_string(totals.entries) + "\r\n " + std::to_string(totals.bytes) + "\r\n";
+}
+
+std::string HeaderContent(const ListingTotals& totals) {
+  std::string header(512, '=');
+  std::string last = CountContent(totals);
+  last.resize(238, ' ');
+  return header + last;
 }
 
 }  // namespace
@@ -172,8 +215,8 @@ int main(int argc, char** argv) {
       const std::string folder = slash == std::string::npos ? "" : listing.substr(0, slash + 1);
       const std::string count = folder + "COUNT.FLR";
       unsigned long long count_bytes = 0;
-      ok = WriteOver(count, 20, 0) && ReadWhole(count.c_str(), &count_bytes) &&
-           WriteOver(listing + ".FLR", 512, 238);
+      ok = WriteOver(count, CountContent(totals)) && ReadWhole(count.c_str(), &count_bytes) &&
+           WriteOver(listing + ".FLR", HeaderContent(totals));
     }
     if (ok && g_with_calls) ok = write(1, progress, sizeof progress) == sizeof progress;
     if (!ok) {

@@ -12,8 +12,9 @@
 # written and read back, a header written), and the floor reader doing the
 # least a whole run can do: that traffic, the simplest fast count-and-total
 # scan of each listing, and the further system calls the job's rules take for
-# it, its files opened with the flags kvl71 uses (no access-time update). The
-# floor itself opens its files plainly.
+# it (the rule for a replaced file among them), its files opened with the
+# flags kvl71 uses (no access-time update). The floor itself opens its files
+# plainly.
 # It reports the medians, the ratios (each the median over the rounds of the
 # ratio within a round) and the peak resident memory of kvl71, then runs the
 # microbenchmarks. The runs are timed by kvl71_bench_timer, which starts each
