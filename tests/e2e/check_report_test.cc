@@ -37,6 +37,21 @@ RunResult CheckIn(const TempDir& dir) {
   return RunKvl71(options);
 }
 
+// The configuration part of the report for the sample configuration (the
+// example collection's, and SampleConfig's).
+const std::string kSampleConfigurationReport =
+    "Configuration: KVL.CFG -> <dir>/KVL.CFG, 12 lines\n"
+    "  line 1    listings         3\n"
+    "  line 5    folder           \"LISTS\\\" -> <dir>/LISTS/\n"
+    "  line 6    title            \"Example Software Library\"\n"
+    "  line 7    subtitle         \"Daily update\"\n"
+    "  line 8    frame colour     \"@X09\"\n"
+    "  line 9    ornament colour  \"@X0C\"\n"
+    "  line 10   title colour     \"@X0E\"\n"
+    "  line 11   value colour     \"@X0F\"\n"
+    "  line 12   label colour     \"@X0A\"\n"
+    "\n";
+
 TEST(CheckReport, ExampleCollection) {
   TempDir dir;
   std::filesystem::copy(std::string(KVL71_SOURCE_DIR) + "/examples", dir.path(),
@@ -45,17 +60,7 @@ TEST(CheckReport, ExampleCollection) {
   EXPECT_EQ(check.exit_status, 1);
   EXPECT_EQ(check.err, "");
   EXPECT_EQ(Normalised(check.out, dir),
-            "Configuration: KVL.CFG -> <dir>/KVL.CFG, 12 lines\n"
-            "  line 1    listings         3\n"
-            "  line 5    folder           \"LISTS\\\" -> <dir>/LISTS/\n"
-            "  line 6    title            \"Example Software Library\"\n"
-            "  line 7    subtitle         \"Daily update\"\n"
-            "  line 8    frame colour     \"@X09\"\n"
-            "  line 9    ornament colour  \"@X0C\"\n"
-            "  line 10   title colour     \"@X0E\"\n"
-            "  line 11   value colour     \"@X0F\"\n"
-            "  line 12   label colour     \"@X0A\"\n"
-            "\n"
+            kSampleConfigurationReport +
             "Listings:\n"
             "  1  \"LISTS\\DIR1\" -> <dir>/LISTS/DIR1  Files     4  K-Bytes     444  header will be created  \"Communications programs\"\n"
             "  2  \"LISTS\\DIR2\" -> <dir>/LISTS/DIR2  Files     3  K-Bytes     143  header will be created  \"Games and entertainment\"\n"
@@ -89,17 +94,7 @@ TEST(CheckReport, LfOnlyListingAndMissingListing) {
   const RunResult check = CheckIn(dir);
   EXPECT_EQ(check.exit_status, 53);
   EXPECT_EQ(Normalised(check.out, dir),
-            "Configuration: KVL.CFG -> <dir>/KVL.CFG, 12 lines\n"
-            "  line 1    listings         3\n"
-            "  line 5    folder           \"LISTS\\\" -> <dir>/LISTS/\n"
-            "  line 6    title            \"Example Software Library\"\n"
-            "  line 7    subtitle         \"Daily update\"\n"
-            "  line 8    frame colour     \"@X09\"\n"
-            "  line 9    ornament colour  \"@X0C\"\n"
-            "  line 10   title colour     \"@X0E\"\n"
-            "  line 11   value colour     \"@X0F\"\n"
-            "  line 12   label colour     \"@X0A\"\n"
-            "\n"
+            kSampleConfigurationReport +
             "Listings:\n"
             "  1  \"LISTS\\DIR1\" -> <dir>/LISTS/DIR1  Files     1  K-Bytes     765  header will be created  \"Communications programs\"\n"
             "  2  \"LISTS\\DIR2\" -> <dir>/LISTS/DIR2  not read: File not found  \"Games\"\n"
