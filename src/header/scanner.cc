@@ -23,7 +23,7 @@ void ScanListing(std::string_view listing_file_name, ListingTotals& totals,
   std::string_view line;
   while (ReadNextLine(kListingChannel, &line)) {
     if (IsEntryLine(line)) {
-      // The wide sum is exact below 2^64, so storing it rounds as this sum does.
+      // The entry counts 1, and its size is added as figures add.
       totals.FileCount += 1;
       const std::string_view field = SizeField(line);
       uint32_t plain;

@@ -378,6 +378,9 @@ void AssembleLine(TextChannel& in) {
 [[gnu::noinline]] bool NextOtherLine(TextChannel& in, std::string_view* line) {
   char byte;
   if (!PeekByte(in, &byte)) return false;
+  // The look may have read the next block, whose first line is then seen
+  // where it lies when it is plain.
+  if (TakePlainLine(in, 0, line)) return true;
   in.line.clear();
   if (FindLineByte(in, in.position) == in.fill) {
     const std::size_t carried = in.fill - in.position;
