@@ -16,7 +16,6 @@ the number of files, the total size in kilobytes and the date, carrying\n\
 colour codes for the program that displays it. hedview shows such header\n\
 files in a terminal, in colour.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
