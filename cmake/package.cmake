@@ -1,7 +1,5 @@
-# The version that kvl71 reports, and the Debian package (`make deb`, which
-# runs `cpack -G DEB` in the build folder).
-target_compile_definitions(kvl71 PRIVATE KVL71_VERSION="${PROJECT_VERSION}")
-
+# The Debian package (`make deb`, which runs `cpack -G DEB` in the build
+# folder).
 set(CPACK_PACKAGE_NAME kvl71)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "kvl71 developers")
