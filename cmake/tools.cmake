@@ -7,8 +7,10 @@ include(GNUInstallDirs)
 # their unit tests can use them.
 file(GLOB HEDVIEW_SOURCES CONFIGURE_DEPENDS tools/hedview/*.cc)
 list(FILTER HEDVIEW_SOURCES EXCLUDE REGEX "/hedview\\.cc$")
-# The terminfo strings come from the host code that kvl71's display uses.
-add_library(hedviewcore STATIC ${HEDVIEW_SOURCES} src/host/terminfo_string.cc)
+# The terminfo strings and the code page 437 characters in UTF-8 come from
+# the host code that kvl71's display and check use.
+add_library(hedviewcore STATIC ${HEDVIEW_SOURCES}
+  src/host/terminfo_string.cc src/host/cp437.cc)
 target_include_directories(hedviewcore PUBLIC tools src)
 target_link_libraries(hedviewcore PUBLIC ${TINFO_LIBRARY})
 
