@@ -7,12 +7,14 @@
 #   make bench  optimised build, then the benchmark (results in build/bench/),
 #               kvl71 --check beside a run last
 #   make pictures  the pictures of docs/: the example header in a browser
+#   make programs  configure and build kvl71 and hedview alone (what demo
+#               and pictures run)
 BUILD ?= build
 CMAKE_FLAGS ?=
 BENCH_BUILD ?= build/bench-build
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja
 
-.PHONY: demo test deb bench pictures deps demo-deps configure build
+.PHONY: demo test deb bench pictures programs deps demo-deps configure build
 
 deps:
 	@sh scripts/install-deps test
@@ -26,15 +28,19 @@ configure: deps
 build: configure
 	cmake --build $(BUILD)
 
-demo: demo-deps
+programs: demo-deps
 	$(CONFIGURE) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) --target kvl71 hedview
+
+demo: programs
 	sh scripts/demo $(BUILD)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j 4
 
-pictures: build
+# The pictures need the packages of the tests as well (faketime, Chromium and
+# its fonts), so those are installed before the programs are built.
+pictures: deps programs
 	sh scripts/pictures $(BUILD)
 
 deb: build

@@ -16,27 +16,20 @@ set -euo pipefail
 
 BUILD=$1
 OUT=$2
-RUNS=${KVL71_BENCH_RUNS:-11}
-SETS=${KVL71_BENCH_SETS:-coll big}
-CPU=${KVL71_BENCH_CPU:-$(($(nproc) - 1))}
+# shellcheck source=bench/common.sh
+source "$(dirname "$0")/common.sh"
 KVL71=$(cd "$BUILD" && pwd)/kvl71
 TIMER=$BUILD/kvl71_bench_timer
 mkdir -p "$OUT"
 OUT=$(cd "$OUT" && pwd)
-
-median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 declare -A times
 {
   echo
   echo "kvl71 --check beside a run: median wall time of $RUNS rounds after a warm-up"
   for s in $SETS; do
-    case $s in
-      coll) label="241 listings" args="241 40000000 1" ;;
-      big) label="1 listing" args="1 200000000 2" ;;
-    esac
     # shellcheck disable=SC2086
-    [ -f "$OUT/$s/KVL.CFG" ] || "$BUILD/kvl71_make_listings" "$OUT/$s" $args >&2
+    [ -f "$OUT/$s/KVL.CFG" ] || "$BUILD/kvl71_make_listings" "$OUT/$s" ${SET_MAKE[$s]} >&2
     # The check must find that the run completes. The timer takes status 0
     # alone, so a check with warnings (status 1) and the run are both timed
     # through a shell that turns 1 into 0.
@@ -53,10 +46,8 @@ declare -A times
     done < <(taskset -c "$CPU" "$TIMER" "$RUNS" \
       "$s.check" "$OUT/$s" /dev/null "${check[@]}" ";;" \
       "$s.run" "$OUT/$s" /dev/null "${run[@]}")
-    ratio=$(paste -d ' ' <(tr ' ' '\n' <<<"${times[$s.check]}") <(tr ' ' '\n' <<<"${times[$s.run]}") |
-      awk '{ printf "%.6f ", $1 / $2 }' | median)
-    awk -v l="$label" -v c="$(median <<<"${times[$s.check]}")" -v r="$(median <<<"${times[$s.run]}")" \
-      -v q="$ratio" 'BEGIN {
+    awk -v l="${SET_LABEL[$s]}" -v c="$(median <<<"${times[$s.check]}")" -v r="$(median <<<"${times[$s.run]}")" \
+      -v q="$(round_ratio "$s" check run)" 'BEGIN {
         printf "%-15s check %7.3f s   run %7.3f s   check/run %.2f (target <= 1.10)\n", l, c / 1e6, r / 1e6, q }'
   done
 } | tee -a "$OUT/results.txt"

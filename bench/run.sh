@@ -28,8 +28,9 @@ set -euo pipefail
 
 BUILD=$1
 OUT=$2
-RUNS=${KVL71_BENCH_RUNS:-11}
 HERE=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=bench/common.sh
+source "$HERE/common.sh"
 KVL71=$(cd "$BUILD" && pwd)/kvl71
 FLOOR=$(cd "$BUILD" && pwd)/kvl71_floor_reader
 TIMER=$BUILD/kvl71_bench_timer
@@ -39,16 +40,15 @@ mkdir -p "$OUT"
 OUT=$(cd "$OUT" && pwd)
 
 # --- data ------------------------------------------------------------------
-generate() {  # name count bytes seed
+generate() {  # data set $1, made afresh
   rm -rf "${OUT:?}/$1"
-  "$BUILD/kvl71_make_listings" "$OUT/$1" "$2" "$3" "$4"
+  # shellcheck disable=SC2086
+  "$BUILD/kvl71_make_listings" "$OUT/$1" ${SET_MAKE[$1]}
 }
 echo "bench: generating the listings in $OUT"
-SETS=${KVL71_BENCH_SETS:-coll big}
-CPU=${KVL71_BENCH_CPU:-$(($(nproc) - 1))}
-case " $SETS " in *" coll "*) generate coll 241 40000000 1 ;; esac
-case " $SETS " in *" big "*) generate big 1 200000000 2 ;; esac
-generate small 1 1000000 3
+case " $SETS " in *" coll "*) generate coll ;; esac
+case " $SETS " in *" big "*) generate big ;; esac
+generate small
 
 # The listing files of each data set, in order, one a line. They are listed
 # once here, so a timed run starts its contender and nothing else.
@@ -78,16 +78,6 @@ contender() {
   esac
 }
 CONTENDERS="kvl71 floor awk dd files least"
-
-median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-
-# The median over the rounds of contender $2's time over contender $3's in the
-# same round, on data set $1. Runs of one round lie close together in time,
-# so a machine that is slower for a while slows both sides of each quotient.
-round_ratio() {
-  paste -d ' ' <(tr ' ' '\n' <<<"${times[$1.$2]}") <(tr ' ' '\n' <<<"${times[$1.$3]}") |
-    awk '{ printf "%.6f ", $1 / $2 }' | median
-}
 
 # --- sanity: every contender does the whole job --------------------------------
 for s in $SETS; do
@@ -149,10 +139,7 @@ ratios=()
   printf '%-15s %10s | %-20s | %-20s | %-20s | %-20s | %-20s | %-20s\n' "data set" "size" \
     "kvl71" "floor (read 512)" "awk (mawk)" "dd bs=512" "floor + its files" "least whole run"
   for s in $SETS; do
-    case $s in
-      coll) label="241 listings" ;;
-      big) label="1 listing" ;;
-    esac
+    label=${SET_LABEL[$s]}
     b=$(bytes_of "$s")
     line=$(printf '%-15s %7.1f MB' "$label" "$(awk -v b="$b" 'BEGIN { print b / 1e6 }')")
     for c in $CONTENDERS; do

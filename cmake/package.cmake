@@ -1,7 +1,5 @@
-# The version that kvl71 reports, and the Debian package (`make deb`, which
-# runs `cpack -G DEB` in the build folder).
-target_compile_definitions(kvl71 PRIVATE KVL71_VERSION="${PROJECT_VERSION}")
-
+# The Debian package (`make deb`, which runs `cpack -G DEB` in the build
+# folder).
 set(CPACK_PACKAGE_NAME kvl71)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "kvl71 developers")
@@ -16,7 +14,6 @@ the number of files, the total size in kilobytes and the date, carrying\n\
 colour codes for the program that displays it. hedview shows such header\n\
 files in a terminal, in colour.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -7,16 +7,15 @@ include(GNUInstallDirs)
 # their unit tests can use them.
 file(GLOB HEDVIEW_SOURCES CONFIGURE_DEPENDS tools/hedview/*.cc)
 list(FILTER HEDVIEW_SOURCES EXCLUDE REGEX "/hedview\\.cc$")
-# The terminfo strings come from the host code that kvl71's display uses.
-add_library(hedviewcore STATIC ${HEDVIEW_SOURCES} src/host/terminfo_string.cc)
+# The terminfo strings and the code page 437 characters in UTF-8 come from
+# the host code that kvl71's display and check use.
+add_library(hedviewcore STATIC ${HEDVIEW_SOURCES}
+  src/host/terminfo_string.cc src/host/cp437.cc)
 target_include_directories(hedviewcore PUBLIC tools src)
 target_link_libraries(hedviewcore PUBLIC ${TINFO_LIBRARY})
 
 add_executable(hedview tools/hedview/hedview.cc)
-target_link_libraries(hedview PRIVATE hedviewcore)
-# The version text that hedview shares with kvl71 (src/version.h).
-target_include_directories(hedview PRIVATE src)
-target_compile_definitions(hedview PRIVATE KVL71_VERSION="${PROJECT_VERSION}")
+target_link_libraries(hedview PRIVATE hedviewcore kvl71version)
 kvl71_harden(hedviewcore hedview)
 
 install(TARGETS kvl71 hedview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -34,10 +33,9 @@ if(TARGET kvl71_e2e_tests)
   # The browser test of hedview's web form reads Chromium's pictures with libpng.
   find_package(PNG REQUIRED)
   add_dependencies(kvl71_e2e_tests hedview)
-  target_link_libraries(kvl71_e2e_tests PRIVATE kvl71core PNG::PNG)
+  target_link_libraries(kvl71_e2e_tests PRIVATE kvl71core kvl71version PNG::PNG)
   target_compile_definitions(kvl71_e2e_tests PRIVATE
     HEDVIEW_BINARY="$<TARGET_FILE:hedview>"
     KVL71_BUILD_DIR="${CMAKE_BINARY_DIR}"
-    KVL71_VERSION="${PROJECT_VERSION}"
     KVL71_HARDENED=$<BOOL:${KVL71_HARDENED}>)
 endif()

@@ -8,11 +8,9 @@
 // the run's error number.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "fuzz_support.h"
 #include "header/check.h"
@@ -20,18 +18,6 @@
 #include "prims/run.h"
 #include "prims/text_space.h"
 #include "support/in_process.h"
-
-namespace {
-
-std::set<std::string> FilesHere() {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(".")) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzsupport::EnterScratchFolder();
@@ -42,14 +28,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   fuzzsupport::WriteCollectionOf(input);
-  const std::set<std::string> given = FilesHere();
+  const std::set<std::string> given = fuzzsupport::FilesHere();
 
   const CheckOutcome check = CheckCollection();
   if (TextSpaceInUse() != 0) {
     fuzzsupport::Fail("text space still held after the check: " +
                           std::to_string(TextSpaceInUse()), input);
   }
-  if (FilesHere() != given) fuzzsupport::Fail("the check wrote a file", input);
+  if (fuzzsupport::FilesHere() != given) fuzzsupport::Fail("the check wrote a file", input);
   if (check.report.empty() || check.report.back() != '\n') {
     fuzzsupport::Fail("the check's report does not end with a line end", input);
   }

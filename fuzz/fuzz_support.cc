@@ -82,6 +82,14 @@ std::string ReadWholeFile(const std::string& path) {
   return all.str();
 }
 
+std::set<std::string> FilesHere() {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
 void Fail(const std::string& what, std::string_view input) {
   std::fprintf(stderr, "\n*** %s\n*** input of %zu bytes:", what.c_str(), input.size());
   for (std::size_t i = 0; i < input.size() && i < 256; ++i) {

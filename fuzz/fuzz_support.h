@@ -1,10 +1,12 @@
 // Shared parts of the fuzz targets: a scratch folder for the process, whole
-// files, and the shape of the texts that the picture formatter makes.
+// files and the names of those in the working folder, and the shape of the
+// texts that the picture formatter makes.
 #ifndef KVL71_FUZZ_FUZZ_SUPPORT_H_
 #define KVL71_FUZZ_FUZZ_SUPPORT_H_
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +29,9 @@ void WriteWholeFile(const std::string& path, std::string_view bytes);
 /// Returns the parts, KVL.CFG first.
 std::vector<std::string_view> WriteCollectionOf(std::string_view input);
 std::string ReadWholeFile(const std::string& path);
+
+/// The names of the files in the working folder.
+std::set<std::string> FilesHere();
 
 /// Stops the fuzzer with a report of what failed.
 [[noreturn]] void Fail(const std::string& what, std::string_view input);

@@ -45,8 +45,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::vector<std::string_view> parts = fuzzsupport::WriteCollectionOf(input);
-  std::set<std::string> given = {"KVL.CFG"};
-  for (std::size_t k = 1; k < parts.size(); ++k) given.insert("DIR" + std::to_string(k));
+  const std::set<std::string> given = fuzzsupport::FilesHere();
 
   const int status = testsupport::EndStatusOf([] { UpdateAllHeaders(); });
   if (status < 0) fuzzsupport::Fail("the run returned without ending", input);

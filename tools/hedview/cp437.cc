@@ -3,6 +3,9 @@
 #include <iconv.h>
 
 #include <stdexcept>
+#include <string_view>
+
+#include "host/cp437.h"
 
 namespace hedview {
 namespace {
@@ -51,24 +54,22 @@ std::size_t CodePoints(std::string_view utf8) {
 }
 
 CharacterTable Utf8Table() {
-  const Conversion decode("UTF-8", "CP437");
   CharacterTable table;
   for (int byte = 0; byte < 256; ++byte) {
     if (byte < 0x20 || byte == 0x7F) {
       table[byte] = kReplacement;
-    } else {
-      table[byte] = decode.Convert(std::string(1, static_cast<char>(byte)));
-      if (table[byte].empty()) throw std::runtime_error("the C library's CP437 lacks a character");
+    } else if (!host::Utf8FromCp437(std::string(1, static_cast<char>(byte)), &table[byte])) {
+      throw std::runtime_error("the C library cannot convert from CP437 to UTF-8");
     }
   }
   return table;
 }
 
-}  // namespace
-
 bool IsUtf8(std::string_view codeset) {
   return codeset == "UTF-8" || codeset == "utf-8" || codeset == "UTF8" || codeset == "utf8";
 }
+
+}  // namespace
 
 const CharacterTable& Cp437Utf8() {
   static const CharacterTable table = Utf8Table();

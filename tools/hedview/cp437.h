@@ -15,7 +15,6 @@
 
 #include <array>
 #include <string>
-#include <string_view>
 
 namespace hedview {
 
@@ -30,9 +29,6 @@ CharacterTable Cp437Characters(const std::string& codeset);
 
 /// The characters in UTF-8.
 const CharacterTable& Cp437Utf8();
-
-/// Whether `codeset` names UTF-8.
-bool IsUtf8(std::string_view codeset);
 
 }  // namespace hedview
 

@@ -44,7 +44,8 @@ std::optional<TerminalColours> TerminfoColours() {
   }
   if (count < 8 || foreground == nullptr || background == nullptr) return std::nullopt;
   const bool sixteen = count >= 16;
-  const std::string start = sixteen ? "" : host::TerminfoBytes(host::TerminfoString("sgr0"));
+  const char* sgr0 = host::TerminfoString("sgr0");
+  const std::string start = sixteen ? "" : host::TerminfoBytes(sgr0);
   const std::string bold = host::TerminfoBytes(host::TerminfoString("bold"));
   TerminalColours colours;
   for (int attribute = 0; attribute < 256; ++attribute) {
@@ -61,8 +62,7 @@ std::optional<TerminalColours> TerminfoColours() {
     }
     sequence += WithNumber(foreground, fg) + WithNumber(background, bg);
   }
-  const char* reset = host::TerminfoString("sgr0");
-  colours.reset = host::TerminfoBytes(reset != nullptr ? reset : host::TerminfoString("op"));
+  colours.reset = host::TerminfoBytes(sgr0 != nullptr ? sgr0 : host::TerminfoString("op"));
   return colours;
 }
 

@@ -1,0 +1,30 @@
+# bench/common.sh: what bench/run.sh and bench/check.sh share (both source
+# it): the settings taken from the environment, the data sets, and the
+# medians of the times.
+# The variables set here are the sourcing script's, as is `times`.
+# shellcheck shell=bash disable=SC2034,SC2154
+
+# The number of rounds, the data sets timed and the processor every timed
+# run is bound to (bench/run.sh tells more).
+RUNS=${KVL71_BENCH_RUNS:-11}
+SETS=${KVL71_BENCH_SETS:-coll big}
+CPU=${KVL71_BENCH_CPU:-$(($(nproc) - 1))}
+
+# The data sets: the arguments kvl71_make_listings makes each with (the
+# number of listings, their bytes in all, the seed), and the label of each
+# timed one in the tables. small is for the memory measure alone.
+declare -A SET_MAKE=([coll]="241 40000000 1" [big]="1 200000000 2" [small]="1 1000000 3")
+declare -A SET_LABEL=([coll]="241 listings" [big]="1 listing")
+
+# The median of the numbers on standard input, separated by spaces or lines.
+median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# The median over the rounds of contender $2's time over contender $3's in the
+# same round, on data set $1, from the times of the array `times` (keyed
+# "set.contender", the times of the rounds separated by spaces). Runs of one
+# round lie close together in time, so a machine that is slower for a while
+# slows both sides of each quotient.
+round_ratio() {
+  paste -d ' ' <(tr ' ' '\n' <<<"${times[$1.$2]}") <(tr ' ' '\n' <<<"${times[$1.$3]}") |
+    awk '{ printf "%.6f ", $1 / $2 }' | median
+}
