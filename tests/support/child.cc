@@ -49,10 +49,13 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
   std::error_code ignored;
-  // Make everything removable again (tests take write rights away).
+  // Make everything removable again (tests take rights away), the folder
+  // itself first, so that it can be read; a symbolic link is passed over,
+  // or what it names would change.
+  ::chmod(path_.c_str(), 0777);
   for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
        it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-    ::chmod(it->path().c_str(), 0777);
+    if (!it->is_symlink(ignored)) ::chmod(it->path().c_str(), 0777);
   }
   std::filesystem::remove_all(path_, ignored);
 }

@@ -12,7 +12,8 @@ namespace testsupport {
 /// The kvl71 binary under test.
 std::string Kvl71Binary();
 
-/// A fresh folder under /tmp, removed with everything in it at destruction.
+/// A fresh folder under /tmp, removed with everything in it at destruction
+/// (whatever rights a test took away from it or from what it holds).
 /// Its name ("/tmp/kvXXXXXX") keeps to eight characters, so that it can be
 /// named in full in a configuration ("C:\tmp\kvXXXXXX\").
 class TempDir {
