@@ -3,7 +3,6 @@
 // built with Debian's hardening, the documentation and examples it carries,
 // its systemd units as systemd-analyze judges them, and lintian's verdict.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -27,15 +26,6 @@ RunResult Tool(const std::string& program, const std::vector<std::string>& args,
   options.args = args;
   options.env = env;
   return RunProgram(program, options);
-}
-
-RunResult Shell(const std::string& command) { return Tool("/bin/sh", {"-c", command}); }
-
-std::vector<std::string> Words(const std::string& text) {
-  std::istringstream in(text);
-  std::vector<std::string> words;
-  for (std::string word; in >> word;) words.push_back(word);
-  return words;
 }
 
 // Every regular file under `folder`, relative to it, with its content.
@@ -115,7 +105,7 @@ TEST_F(Package, FieldsFilesProgramsAndDocumentation) {
 
   ExpectExampleCollectionRuns(root_ + "/usr/bin");
   // The page in the package is the manual page, gzipped.
-  const RunResult page = Shell("gzip -dc " + root_ + "/usr/share/man/man1/kvl71.1.gz");
+  const RunResult page = RunShell("gzip -dc " + root_ + "/usr/share/man/man1/kvl71.1.gz");
   EXPECT_EQ(page.out, ReadFile(kSource + "/docs/kvl71.1"));
   const std::string doc = root_ + "/usr/share/doc/kvl71";
   EXPECT_EQ(ReadFile(doc + "/README.md"), ReadFile(kSource + "/README.md"));
@@ -216,17 +206,15 @@ TEST_F(Package, SystemdUnitsVerifyWithAnInstance) {
   for (std::size_t at; (at = script.find("$$")) != std::string::npos;) script.erase(at, 1);
   TempDir collection;
   const std::string stand_in = collection / "kvl71";
-  WriteFile(stand_in, "#!/bin/sh\necho \"$PWD $*\" >>called\n");
-  ::chmod(stand_in.c_str(), 0755);
+  WriteScript(stand_in, "echo \"$PWD $*\" >>called\n");
   for (std::size_t at; (at = script.find("/usr/bin/kvl71")) != std::string::npos;) {
     script.replace(at, std::string("/usr/bin/kvl71").size(), stand_in);
   }
   for (const char* result : {"success", "exit-code"}) {
     RunOptions post_step;
     post_step.cwd = collection.path();
-    post_step.args = {"-c", script};
     post_step.env = {std::string("SERVICE_RESULT=") + result};
-    RunProgram("/bin/sh", post_step);
+    RunShell(script, post_step);
   }
   EXPECT_EQ(ReadFile(collection / "called"), collection.path() + " --check\n");
 

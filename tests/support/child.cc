@@ -88,6 +88,18 @@ void MakeDir(const std::string& path) {
   ::chmod(path.c_str(), 0777);
 }
 
+void WriteScript(const std::string& path, const std::string& body) {
+  WriteFile(path, "#!/bin/sh\n" + body);
+  ::chmod(path.c_str(), 0755);
+}
+
+std::vector<std::string> Words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
 namespace {
 
 // Changes to the folder `path`; one too long to name in one call is reached
@@ -216,6 +228,11 @@ RunResult FinishProgram(const StartedProgram& started) {
 RunResult RunProgram(const std::string& program, const RunOptions& options) {
   TempDir capture;
   return FinishProgram(StartProgram(program, options, capture));
+}
+
+RunResult RunShell(const std::string& command, RunOptions options) {
+  options.args = {"-c", command};
+  return RunProgram("/bin/sh", options);
 }
 
 }  // namespace testsupport
