@@ -224,34 +224,36 @@ TEST_F(Package, SystemdUnitsVerifyWithAnInstance) {
     EXPECT_NE(timer.find(line), std::string::npos) << line;
   }
 
-  // The root: the system's units (for sysinit.target and its kind) beside
-  // the package's, and the shell the failure step runs.
-  std::filesystem::copy("/usr/lib/systemd/system", units,
-                        std::filesystem::copy_options::recursive |
-                            std::filesystem::copy_options::skip_existing |
-                            std::filesystem::copy_options::copy_symlinks);
-  std::filesystem::copy_file("/bin/sh", root_ + "/usr/bin/sh",
-                             std::filesystem::copy_options::overwrite_existing);
-  if (!FileExists(root_ + "/bin")) std::filesystem::create_directory_symlink("usr/bin", root_ + "/bin");
+  // A root of its own, so that the package's stays as it was unpacked: the
+  // package, the system's units (for sysinit.target and its kind) beside
+  // its own, and the shell the failure step runs.
+  namespace fs = std::filesystem;
+  TempDir root;
+  fs::copy(root_, root.path(), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  const std::string root_units = root / "usr/lib/systemd/system";
+  fs::copy("/usr/lib/systemd/system", root_units,
+           fs::copy_options::recursive | fs::copy_options::skip_existing |
+               fs::copy_options::copy_symlinks);
+  fs::copy_file("/bin/sh", root / "usr/bin/sh", fs::copy_options::overwrite_existing);
+  if (!FileExists(root / "bin")) fs::create_directory_symlink("usr/bin", root / "bin");
 
   const std::string instance = Tool("/usr/bin/systemd-escape", {"--path", "/srv/lists"}).out;
   ASSERT_EQ(instance, "srv-lists\n");
   // Documentation=man:kvl71(1) is looked up with man, in the package's pages.
+  const std::vector<std::string> manpath = {"MANPATH=" + root / "usr/share/man"};
   const RunResult verify =
       Tool("/usr/bin/systemd-analyze",
-           {"verify", "--root=" + root_, units + "/kvl71@srv-lists.service",
-            units + "/kvl71@srv-lists.timer"},
-           {"MANPATH=" + root_ + "/usr/share/man"});
+           {"verify", "--root=" + root.path(), root_units + "/kvl71@srv-lists.service",
+            root_units + "/kvl71@srv-lists.timer"},
+           manpath);
   EXPECT_EQ(verify.exit_status, 0);
   EXPECT_EQ(verify.out + verify.err, "");
 
   // It does complain: without the program the unit names.
-  std::filesystem::rename(root_ + "/usr/bin/kvl71", root_ + "/usr/bin/kvl71.away");
-  const RunResult missing =
-      Tool("/usr/bin/systemd-analyze",
-           {"verify", "--root=" + root_, units + "/kvl71@srv-lists.service"},
-           {"MANPATH=" + root_ + "/usr/share/man"});
-  std::filesystem::rename(root_ + "/usr/bin/kvl71.away", root_ + "/usr/bin/kvl71");
+  fs::remove(root / "usr/bin/kvl71");
+  const RunResult missing = Tool(
+      "/usr/bin/systemd-analyze",
+      {"verify", "--root=" + root.path(), root_units + "/kvl71@srv-lists.service"}, manpath);
   EXPECT_NE(missing.err.find("/usr/bin/kvl71 is not executable"), std::string::npos)
       << missing.err;
 }
