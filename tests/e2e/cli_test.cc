@@ -138,9 +138,7 @@ TEST(CommandLine, AnswersThatStandardOutputRefusesEndWithStatusOne) {
       } outputs[] = {{">/dev/full", "No space left on device"}, {">&-", "Bad file descriptor"}};
       for (const auto& output : outputs) {
         SCOPED_TRACE(program + " " + option + " " + output.redirection);
-        RunOptions options;
-        options.args = {"-c", program + " " + option + " " + output.redirection};
-        const RunResult result = RunProgram("/bin/sh", options);
+        const RunResult result = RunShell(program + " " + option + " " + output.redirection);
         EXPECT_EQ(result.exit_status, 1);
         const std::string name = program == Kvl71Binary() ? "kvl71" : "hedview";
         EXPECT_EQ(result.err, name + ": standard output: " + output.reason + "\n");

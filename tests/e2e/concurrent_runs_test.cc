@@ -109,17 +109,10 @@ TEST(ConcurrentRuns, FortyRunsAtOnceWriteTheHeadersOfALoneRun) {
   ASSERT_EQ(lone.exit_status, 0) << lone.out;
   const auto lone_headers = Headers(dir);
   // The figures are the listing's own: listing 7 has 7 files and 49 K.
-  std::string shown;  // the header without its colour codes
+  // Line 6 from each label to the end of its cell.
   const std::string& seventh = lone_headers.at("DIR7.HED");
-  for (std::size_t k = 0; k < seventh.size(); ++k) {
-    if (seventh.compare(k, 2, "@X") == 0) {
-      k += 3;
-    } else {
-      shown += seventh[k];
-    }
-  }
-  EXPECT_NE(shown.find("Files     7"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("K-Bytes      49"), std::string::npos) << shown;
+  EXPECT_EQ(HeaderColumns(seventh, 6, 31, 45), "Files @X0F    7");
+  EXPECT_EQ(HeaderColumns(seventh, 6, 57, 75), "K-Bytes@X0F      49");
   for (const auto& [name, bytes] : lone_headers) ASSERT_EQ(bytes.size(), 750u) << name;
 
   const auto runs = RunAtOnce(kRuns, [&](int) { return Launch{Kvl71Binary(), RunIn(dir)}; });

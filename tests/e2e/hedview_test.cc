@@ -45,21 +45,6 @@ std::size_t CodePoints(const std::string& utf8) {
   return count;
 }
 
-// The header of the composed example, its bytes put together directly.
-std::string ComposedSampleHeader() {
-  const std::string utf8 =
-      ReadFile(std::string(KVL71_SOURCE_DIR) + "/tests/e2e/fixtures/sample_header.utf8");
-  std::string bytes;
-  std::size_t start = 0;
-  for (int k = 0; k < 7; ++k) {
-    std::size_t end = utf8.find('\n', start);
-    if (end == std::string::npos) end = utf8.size();
-    bytes += (k > 0 ? "\r\n" : "") + Cp437FromUtf8(utf8.substr(start, end - start));
-    start = end + 1;
-  }
-  return bytes;
-}
-
 // The seven lines of the composed example with their colour codes, in UTF-8.
 std::vector<std::string> SampleLinesWithCodes() {
   const std::string utf8 =
@@ -74,6 +59,19 @@ std::vector<std::string> SampleLinesWithCodes() {
   }
   return lines;
 }
+
+// The header of the composed example, its bytes put together directly.
+std::string ComposedSampleHeader() {
+  std::string bytes;
+  for (const std::string& line : SampleLinesWithCodes()) {
+    bytes += (bytes.empty() ? "" : "\r\n") + Cp437FromUtf8(line);
+  }
+  return bytes;
+}
+
+// Where the description field of line 4 (columns 49-84) begins in the
+// composed header: after lines of 86, 110 and 102 bytes, each with its CR LF.
+constexpr std::size_t kDescriptionField = 86 + 2 + 110 + 2 + 102 + 2 + 48;
 
 using CodeTable = std::map<std::string, std::string>;
 
@@ -181,10 +179,9 @@ TEST(Hedview, ColoursFollowTheAttributeOfEveryCode) {
 
 TEST(Hedview, BackgroundsLowerCaseDigitsAndMalformedCodes) {
   std::string header = ComposedSampleHeader();
-  // The description field of line 4 (columns 49-84) holds codes of its own.
-  const std::size_t line4 = 86 + 2 + 110 + 2 + 102 + 2;
+  // The description field of line 4 holds codes of its own.
   const std::string field = "@X1Eab@XfFcd@XZZ@x12@X4";
-  header.replace(line4 + 48, field.size(), field);
+  header.replace(kDescriptionField, field.size(), field);
   TempDir dir;
   WriteFile(dir / "DIR1.HED", header);
   const RunResult result = Hedview({"--color=always", dir / "DIR1.HED"});
@@ -354,7 +351,7 @@ TEST(Hedview, ColoursComeFromTerminfo) {
   }
   // Bright backgrounds: their own colours on sixteen, the standard ones on eight.
   std::string header = ComposedSampleHeader();
-  header.replace(86 + 2 + 110 + 2 + 102 + 2 + 48, 5, "@XCBx");
+  header.replace(kDescriptionField, 5, "@XCBx");
   WriteFile(dir / "BRIGHT.HED", header);
   const struct {
     const char* term;
@@ -405,7 +402,7 @@ TEST(Hedview, TextFollowsTheLocalesCharacterSet) {
   TempDir dir;
   std::string header = ComposedSampleHeader();
   const std::string description = Cp437FromUtf8("Café ½ Straße ▓        ");
-  header.replace(86 + 2 + 110 + 2 + 102 + 2 + 48, description.size(), description);
+  header.replace(kDescriptionField, description.size(), description);
   WriteFile(dir / "DIR1.HED", header);
   // A locale of ISO-8859-1, made for the test.
   MakeDir(dir / "locales");

@@ -31,12 +31,14 @@ TEST(Install, PrefixHoldsProgramsAndPagesAndTheProgramsRun) {
   ExpectExampleCollectionRuns(prefix / "bin");
   // Built with Debian's hardening, as the package is (not the sanitizer
   // build, whose runtime does the checking).
-  for (const char* program : {"bin/kvl71", "bin/hedview"}) {
-    if (!KVL71_HARDENED) break;
-    RunOptions readelf;
-    readelf.args = {"-d", prefix / program};
-    EXPECT_NE(RunProgram("/usr/bin/readelf", readelf).out.find("Flags: NOW PIE"), std::string::npos)
-        << program;
+  if (KVL71_HARDENED) {
+    for (const char* program : {"bin/kvl71", "bin/hedview"}) {
+      RunOptions readelf;
+      readelf.args = {"-d", prefix / program};
+      EXPECT_NE(RunProgram("/usr/bin/readelf", readelf).out.find("Flags: NOW PIE"),
+                std::string::npos)
+          << program;
+    }
   }
 
   RunOptions version;

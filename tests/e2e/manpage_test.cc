@@ -14,11 +14,11 @@ using namespace testsupport;
 
 const std::string kDocs = std::string(KVL71_SOURCE_DIR) + "/docs/";
 
+// `command` with man set to 80 columns, no pager and UTF-8.
 RunResult Shell(const std::string& command) {
   RunOptions options;
-  options.args = {"-c", command};
   options.env = {"MANWIDTH=80", "MANPAGER=cat", "PAGER=cat", "LANG=C.UTF-8"};
-  return RunProgram("/bin/sh", options);
+  return RunShell(command, options);
 }
 
 // man's rendering of `page`, with the overstrike formatting taken out.

@@ -3,7 +3,6 @@
 // built with Debian's hardening, the documentation and examples it carries,
 // its systemd units as systemd-analyze judges them, and lintian's verdict.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -27,15 +26,6 @@ RunResult Tool(const std::string& program, const std::vector<std::string>& args,
   options.args = args;
   options.env = env;
   return RunProgram(program, options);
-}
-
-RunResult Shell(const std::string& command) { return Tool("/bin/sh", {"-c", command}); }
-
-std::vector<std::string> Words(const std::string& text) {
-  std::istringstream in(text);
-  std::vector<std::string> words;
-  for (std::string word; in >> word;) words.push_back(word);
-  return words;
 }
 
 // Every regular file under `folder`, relative to it, with its content.
@@ -115,7 +105,7 @@ TEST_F(Package, FieldsFilesProgramsAndDocumentation) {
 
   ExpectExampleCollectionRuns(root_ + "/usr/bin");
   // The page in the package is the manual page, gzipped.
-  const RunResult page = Shell("gzip -dc " + root_ + "/usr/share/man/man1/kvl71.1.gz");
+  const RunResult page = RunShell("gzip -dc " + root_ + "/usr/share/man/man1/kvl71.1.gz");
   EXPECT_EQ(page.out, ReadFile(kSource + "/docs/kvl71.1"));
   const std::string doc = root_ + "/usr/share/doc/kvl71";
   EXPECT_EQ(ReadFile(doc + "/README.md"), ReadFile(kSource + "/README.md"));
@@ -216,17 +206,15 @@ TEST_F(Package, SystemdUnitsVerifyWithAnInstance) {
   for (std::size_t at; (at = script.find("$$")) != std::string::npos;) script.erase(at, 1);
   TempDir collection;
   const std::string stand_in = collection / "kvl71";
-  WriteFile(stand_in, "#!/bin/sh\necho \"$PWD $*\" >>called\n");
-  ::chmod(stand_in.c_str(), 0755);
+  WriteScript(stand_in, "echo \"$PWD $*\" >>called\n");
   for (std::size_t at; (at = script.find("/usr/bin/kvl71")) != std::string::npos;) {
     script.replace(at, std::string("/usr/bin/kvl71").size(), stand_in);
   }
   for (const char* result : {"success", "exit-code"}) {
     RunOptions post_step;
     post_step.cwd = collection.path();
-    post_step.args = {"-c", script};
     post_step.env = {std::string("SERVICE_RESULT=") + result};
-    RunProgram("/bin/sh", post_step);
+    RunShell(script, post_step);
   }
   EXPECT_EQ(ReadFile(collection / "called"), collection.path() + " --check\n");
 
@@ -236,34 +224,36 @@ TEST_F(Package, SystemdUnitsVerifyWithAnInstance) {
     EXPECT_NE(timer.find(line), std::string::npos) << line;
   }
 
-  // The root: the system's units (for sysinit.target and its kind) beside
-  // the package's, and the shell the failure step runs.
-  std::filesystem::copy("/usr/lib/systemd/system", units,
-                        std::filesystem::copy_options::recursive |
-                            std::filesystem::copy_options::skip_existing |
-                            std::filesystem::copy_options::copy_symlinks);
-  std::filesystem::copy_file("/bin/sh", root_ + "/usr/bin/sh",
-                             std::filesystem::copy_options::overwrite_existing);
-  if (!FileExists(root_ + "/bin")) std::filesystem::create_directory_symlink("usr/bin", root_ + "/bin");
+  // A root of its own, so that the package's stays as it was unpacked: the
+  // package, the system's units (for sysinit.target and its kind) beside
+  // its own, and the shell the failure step runs.
+  namespace fs = std::filesystem;
+  TempDir root;
+  fs::copy(root_, root.path(), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  const std::string root_units = root / "usr/lib/systemd/system";
+  fs::copy("/usr/lib/systemd/system", root_units,
+           fs::copy_options::recursive | fs::copy_options::skip_existing |
+               fs::copy_options::copy_symlinks);
+  fs::copy_file("/bin/sh", root / "usr/bin/sh", fs::copy_options::overwrite_existing);
+  if (!FileExists(root / "bin")) fs::create_directory_symlink("usr/bin", root / "bin");
 
   const std::string instance = Tool("/usr/bin/systemd-escape", {"--path", "/srv/lists"}).out;
   ASSERT_EQ(instance, "srv-lists\n");
   // Documentation=man:kvl71(1) is looked up with man, in the package's pages.
+  const std::vector<std::string> manpath = {"MANPATH=" + root / "usr/share/man"};
   const RunResult verify =
       Tool("/usr/bin/systemd-analyze",
-           {"verify", "--root=" + root_, units + "/kvl71@srv-lists.service",
-            units + "/kvl71@srv-lists.timer"},
-           {"MANPATH=" + root_ + "/usr/share/man"});
+           {"verify", "--root=" + root.path(), root_units + "/kvl71@srv-lists.service",
+            root_units + "/kvl71@srv-lists.timer"},
+           manpath);
   EXPECT_EQ(verify.exit_status, 0);
   EXPECT_EQ(verify.out + verify.err, "");
 
   // It does complain: without the program the unit names.
-  std::filesystem::rename(root_ + "/usr/bin/kvl71", root_ + "/usr/bin/kvl71.away");
-  const RunResult missing =
-      Tool("/usr/bin/systemd-analyze",
-           {"verify", "--root=" + root_, units + "/kvl71@srv-lists.service"},
-           {"MANPATH=" + root_ + "/usr/share/man"});
-  std::filesystem::rename(root_ + "/usr/bin/kvl71.away", root_ + "/usr/bin/kvl71");
+  fs::remove(root / "usr/bin/kvl71");
+  const RunResult missing = Tool(
+      "/usr/bin/systemd-analyze",
+      {"verify", "--root=" + root.path(), root_units + "/kvl71@srv-lists.service"}, manpath);
   EXPECT_NE(missing.err.find("/usr/bin/kvl71 is not executable"), std::string::npos)
       << missing.err;
 }

@@ -2,7 +2,6 @@
 // demo's packages alone, or those and the tests'), and the programs build
 // and the demo runs without GoogleTest, which only the tests need.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -18,32 +17,6 @@ const std::string kSource = KVL71_SOURCE_DIR;
 const std::vector<std::string> kDemoPackages = {"cmake", "ninja-build", "g++", "make",
                                                 "libncurses-dev"};
 
-RunResult Shell(const std::string& command, const std::string& cwd = "") {
-  RunOptions options;
-  options.args = {"-c", command};
-  options.cwd = cwd;
-  return RunProgram("/bin/sh", options);
-}
-
-void WriteScript(const std::string& path, const std::string& body) {
-  WriteFile(path, "#!/bin/sh\n" + body);
-  ::chmod(path.c_str(), 0755);
-}
-
-std::vector<std::string> Words(const std::string& text) {
-  std::vector<std::string> words;
-  std::string word;
-  for (char c : text + " ") {
-    if (c == ' ' || c == '\n') {
-      if (!word.empty()) words.push_back(word);
-      word.clear();
-    } else {
-      word += c;
-    }
-  }
-  return words;
-}
-
 // The packages install-deps asks apt-get for in `mode` on a machine that has
 // none of them: dpkg-query knows nothing, apt-get records what it is asked.
 std::vector<std::string> PackagesAskedFor(const std::string& mode) {
@@ -51,8 +24,8 @@ std::vector<std::string> PackagesAskedFor(const std::string& mode) {
   WriteScript(bin / "dpkg-query", "exit 1\n");
   WriteScript(bin / "id", "echo 0\n");
   WriteScript(bin / "apt-get", "echo \"$*\" >>" + bin / "asked" + "\n");
-  const RunResult run =
-      Shell("PATH=" + bin.path() + ":/usr/bin:/bin sh " + kSource + "/scripts/install-deps " + mode);
+  const RunResult run = RunShell("PATH=" + bin.path() + ":/usr/bin:/bin sh " + kSource +
+                                  "/scripts/install-deps " + mode);
   EXPECT_EQ(run.exit_status, 0) << run.err;
   const std::string asked = FileExists(bin / "asked") ? ReadFile(bin / "asked") : "";
   const std::string install = "install -y -q --no-install-recommends ";
@@ -73,7 +46,7 @@ TEST(Setup, InstallDepsAsksForTheDemosPackagesOrForEverything) {
                               "systemd", "dpkg-dev", "man-db"}) {
     EXPECT_NE(std::find(everything.begin(), everything.end(), package), everything.end()) << package;
   }
-  EXPECT_EQ(Shell("sh " + kSource + "/scripts/install-deps everything").exit_status, 2);
+  EXPECT_EQ(RunShell("sh " + kSource + "/scripts/install-deps everything").exit_status, 2);
 }
 
 // `make demo` in a fresh build folder where GoogleTest cannot be found
@@ -82,19 +55,21 @@ TEST(Setup, InstallDepsAsksForTheDemosPackagesOrForEverything) {
 TEST(Setup, DemoAndAProgramsOnlyBuildNeedNoGoogleTest) {
   TempDir build;
   const std::string no_gtest = "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON";
-  const RunResult demo = Shell("unset MAKEFLAGS MFLAGS MAKELEVEL; make demo BUILD=" +
-                                   build.path() + "/demo CMAKE_FLAGS=" + no_gtest,
-                               kSource);
+  RunOptions in_source;
+  in_source.cwd = kSource;
+  const RunResult demo = RunShell("unset MAKEFLAGS MFLAGS MAKELEVEL; make demo BUILD=" +
+                                      build.path() + "/demo CMAKE_FLAGS=" + no_gtest,
+                                  in_source);
   EXPECT_EQ(demo.exit_status, 0) << demo.out << demo.err;
   EXPECT_NE(demo.out.find("GoogleTest not found: the tests are not built"), std::string::npos);
   EXPECT_NE(demo.out.find("== exit status 0"), std::string::npos) << demo.out;
   EXPECT_FALSE(FileExists(build / "demo/kvl71_unit_tests"));
 
   const std::string configure = "cmake -S " + kSource + " -G Ninja " + no_gtest + " -B ";
-  const RunResult off = Shell(configure + build / "off -DBUILD_TESTING=OFF");
+  const RunResult off = RunShell(configure + build / "off -DBUILD_TESTING=OFF");
   EXPECT_EQ(off.exit_status, 0) << off.out << off.err;
   EXPECT_EQ(ReadFile(build / "off/build.ninja").find("kvl71_e2e_tests"), std::string::npos);
-  EXPECT_NE(Shell(configure + build / "on -DBUILD_TESTING=ON").exit_status, 0);
+  EXPECT_NE(RunShell(configure + build / "on -DBUILD_TESTING=ON").exit_status, 0);
 }
 
 }  // namespace

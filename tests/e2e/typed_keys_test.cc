@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -85,10 +84,7 @@ TEST(TypedKeys, AreNotShownDuringTheRunAndReachTheShellAfterIt) {
     session.SendKeys("Enter", false);
     // The terminal holds the typed line before the run goes on.
     ASSERT_TRUE(session.WaitForUnreadInput(4));
-    {
-      std::ofstream listing(dir / "DIR1", std::ios::binary);
-      listing << "A.ZIP            100\r\n";
-    }
+    WriteFile(dir / "DIR1", "A.ZIP            100\r\n");
     if (c.prompt) {
       ASSERT_TRUE(session.WaitForText(kKeyPrompt));
       std::this_thread::sleep_for(kLongerThanThePromptPause);

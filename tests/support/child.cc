@@ -49,10 +49,13 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
   std::error_code ignored;
-  // Make everything removable again (tests take write rights away).
+  // Make everything removable again (tests take rights away), the folder
+  // itself first, so that it can be read; a symbolic link is passed over,
+  // or what it names would change.
+  ::chmod(path_.c_str(), 0777);
   for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
        it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-    ::chmod(it->path().c_str(), 0777);
+    if (!it->is_symlink(ignored)) ::chmod(it->path().c_str(), 0777);
   }
   std::filesystem::remove_all(path_, ignored);
 }
@@ -83,6 +86,18 @@ bool FileExists(const std::string& path) {
 void MakeDir(const std::string& path) {
   std::filesystem::create_directories(path);
   ::chmod(path.c_str(), 0777);
+}
+
+void WriteScript(const std::string& path, const std::string& body) {
+  WriteFile(path, "#!/bin/sh\n" + body);
+  ::chmod(path.c_str(), 0755);
+}
+
+std::vector<std::string> Words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
 }
 
 namespace {
@@ -213,6 +228,11 @@ RunResult FinishProgram(const StartedProgram& started) {
 RunResult RunProgram(const std::string& program, const RunOptions& options) {
   TempDir capture;
   return FinishProgram(StartProgram(program, options, capture));
+}
+
+RunResult RunShell(const std::string& command, RunOptions options) {
+  options.args = {"-c", command};
+  return RunProgram("/bin/sh", options);
 }
 
 }  // namespace testsupport

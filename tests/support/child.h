@@ -1,6 +1,7 @@
-// Test support: temporary folders, whole files, and running a program as a
-// real child process (with its own working folder, standard input, a file-size
-// limit, an unprivileged user or a faked clock) to see what it really does.
+// Test support: temporary folders, whole files and scripts, and running a
+// program or a shell command as a real child process (with its own working
+// folder, standard input, a file-size limit, an unprivileged user or a faked
+// clock) to see what it really does.
 #ifndef KVL71_TESTS_SUPPORT_CHILD_H_
 #define KVL71_TESTS_SUPPORT_CHILD_H_
 
@@ -12,7 +13,8 @@ namespace testsupport {
 /// The kvl71 binary under test.
 std::string Kvl71Binary();
 
-/// A fresh folder under /tmp, removed with everything in it at destruction.
+/// A fresh folder under /tmp, removed with everything in it at destruction
+/// (whatever rights a test took away from it or from what it holds).
 /// Its name ("/tmp/kvXXXXXX") keeps to eight characters, so that it can be
 /// named in full in a configuration ("C:\tmp\kvXXXXXX\").
 class TempDir {
@@ -33,6 +35,10 @@ void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
 void MakeDir(const std::string& path);
+/// Writes a shell script, "#!/bin/sh\n" followed by `body`, that anyone may run.
+void WriteScript(const std::string& path, const std::string& body);
+/// The words of `text`, as the shell splits it at blanks and line ends.
+std::vector<std::string> Words(const std::string& text);
 
 /// Where a child's standard output goes.
 enum class StandardOutput {
@@ -90,6 +96,9 @@ RunResult FinishProgram(const StartedProgram& started);
 /// Runs `program` to its end with standard output and standard error
 /// captured.
 RunResult RunProgram(const std::string& program, const RunOptions& options);
+
+/// Runs `command` with /bin/sh -c, as `options` say (their args are replaced).
+RunResult RunShell(const std::string& command, RunOptions options = {});
 
 /// Runs kvl71.
 inline RunResult RunKvl71(const RunOptions& options) {
