@@ -119,8 +119,7 @@ TEST(FaultMatrix, DiskFullAtEveryOffsetOfCountAndHeader) {
       EXPECT_EQ(ReadFile(dir / "DIR2.HED"), old_header2);
     } else {
       EXPECT_EQ(result.exit_status, 61);
-      ASSERT_EQ(result.out.compare(0, kProgress1.size(), kProgress1), 0) << result.out;
-      EXPECT_TRUE(IsReport(result.out.substr(kProgress1.size()), "Disk full"));
+      EXPECT_TRUE(IsReportAfter(result.out, kProgress1, "Disk full"));
       EXPECT_EQ(ReadFile(dir / "COUNT"), good.count);
       EXPECT_EQ(ReadFile(dir / "DIR1.HED"), good.header1.substr(0, size));
       EXPECT_EQ(ReadFile(dir / "DIR2.HED"), old_header2);
@@ -211,10 +210,9 @@ TEST(FaultMatrix, ListingThatIsAFolder) {
   const RunResult result = RunIn(dir);
   EXPECT_NE(result.exit_status, 0);
   EXPECT_EQ(result.signal, 0);
-  ASSERT_EQ(result.out.compare(0, kProgress1.size(), kProgress1), 0) << result.out;
-  const std::string report = result.out.substr(kProgress1.size());
-  EXPECT_TRUE(IsReport(report, "File not found") || IsReport(report, "Path/File access error"))
-      << report;
+  EXPECT_TRUE(IsReportAfter(result.out, kProgress1, "File not found") ||
+              IsReportAfter(result.out, kProgress1, "Path/File access error"))
+      << result.out;
   EXPECT_EQ(ReadFile(dir / "DIR1.HED").size(), 750u);
   EXPECT_FALSE(FileExists(dir / "DIR2.HED"));
 }
