@@ -137,6 +137,13 @@ std::string LastLine(const std::string& report) {
   return report.substr(start + 1);
 }
 
+// The N of the last line, or -1 when it does not start with a number.
+int ListingCount(const std::string& report) {
+  int listings = -1;
+  std::istringstream(LastLine(report)) >> listings;
+  return listings;
+}
+
 // Checks the collection in `dir`, then runs it, and compares; returns the
 // check's report.
 std::string ExpectCheckAgreesWithRun(const TempDir& dir, bool as_nobody = false, int umask = -1) {
@@ -161,8 +168,6 @@ std::string ExpectCheckAgreesWithRun(const TempDir& dir, bool as_nobody = false,
     EXPECT_EQ(check.exit_status == 1, check.out.find("\nWarnings: none\n") == std::string::npos);
   } else {
     EXPECT_EQ(check.exit_status, run.exit_status) << check.out << run.out;
-  }
-  if (run.exit_status != 0) {
     // The run stops where the check's first problem is: after the progress
     // lines of the listings before it.
     std::size_t progress = 0;
@@ -182,7 +187,9 @@ std::string ExpectCheckAgreesWithRun(const TempDir& dir, bool as_nobody = false,
     EXPECT_TRUE(first.starts_with(expected)) << check.out << run.out;
     return check.out;
   }
-  for (const Row& row : RowsOf(check.out)) {
+  const std::vector<Row> rows = RowsOf(check.out);
+  EXPECT_EQ(static_cast<int>(rows.size()), ListingCount(check.out)) << check.out;
+  for (const Row& row : rows) {
     SCOPED_TRACE(row.path);
     const std::string header_path = row.path + ".HED";
     EXPECT_EQ(row.header_exists, before.count(header_path) == 1);
