@@ -3,7 +3,7 @@
 // status agrees with the run's (0 exactly when the check gives 0 or 1, the
 // same error number otherwise), the Files and K-Bytes it reports are the
 // cells of the headers the run then writes, and the check leaves every file,
-// folder and time stamp, and the terminal, as they were.
+// folder and time stamp as they were.
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <fcntl.h>

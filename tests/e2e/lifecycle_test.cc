@@ -189,10 +189,6 @@ TEST(Lifecycle, TheReportNamesTheStepThatFailed) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 struct timespec AccessTimeOf(const std::string& path) {
   struct stat st {};
   ::stat(path.c_str(), &st);
@@ -203,8 +199,6 @@ void SetAccessTime(const std::string& path, time_t seconds) {
   const struct timespec times[2] = {{seconds, 0}, {0, UTIME_OMIT}};
   ::utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
-
-}  // namespace
 
 // A run reads the configuration and the listings without marking them as
 // read: their access times stay as they were.
@@ -261,3 +255,5 @@ TEST(Lifecycle, EachProgressLineIsOneWrite) {
   EXPECT_EQ(result.out, "Creating & Updating  DIR1.HED\r\nCreating & Updating  DIR2.HED\r\n"
                         "Creating & Updating  DIR3.HED\r\n");
 }
+
+}  // namespace

@@ -222,8 +222,6 @@ TEST(HostFiles, FileThatMayOnlyBeWrittenIsReplaced) {
   EXPECT_EQ(ReadFile(path), std::string(512, 'n'));
 }
 
-}  // namespace
-
 // A look answers each open as the open itself then does, and changes
 // nothing; the request keeps the path, the kind of entry and the reason.
 TEST(HostFiles, LookingAnswersAsTheOpenDoesAndChangesNothing) {
@@ -272,3 +270,5 @@ TEST(HostFiles, LookingAnswersAsTheOpenDoesAndChangesNothing) {
   }
   EXPECT_EQ(host::SystemReason(ENOENT), "No such file or directory");
 }
+
+}  // namespace
