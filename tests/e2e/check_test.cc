@@ -3,7 +3,7 @@
 // status agrees with the run's (0 exactly when the check gives 0 or 1, the
 // same error number otherwise), the Files and K-Bytes it reports are the
 // cells of the headers the run then writes, and the check leaves every file,
-// folder and time stamp, and the terminal, as they were.
+// folder and time stamp as they were.
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -19,7 +19,7 @@
 
 #include "support/child.h"
 #include "support/collection.h"
-#include "support/terminal_session.h"
+#include "support/faults_in_the_way.h"
 
 namespace {
 
@@ -137,6 +137,13 @@ std::string LastLine(const std::string& report) {
   return report.substr(start + 1);
 }
 
+// The N of the last line, or -1 when it does not start with a number.
+int ListingCount(const std::string& report) {
+  int listings = -1;
+  std::istringstream(LastLine(report)) >> listings;
+  return listings;
+}
+
 // Checks the collection in `dir`, then runs it, and compares; returns the
 // check's report.
 std::string ExpectCheckAgreesWithRun(const TempDir& dir, bool as_nobody = false, int umask = -1) {
@@ -161,8 +168,6 @@ std::string ExpectCheckAgreesWithRun(const TempDir& dir, bool as_nobody = false,
     EXPECT_EQ(check.exit_status == 1, check.out.find("\nWarnings: none\n") == std::string::npos);
   } else {
     EXPECT_EQ(check.exit_status, run.exit_status) << check.out << run.out;
-  }
-  if (run.exit_status != 0) {
     // The run stops where the check's first problem is: after the progress
     // lines of the listings before it.
     std::size_t progress = 0;
@@ -182,7 +187,9 @@ std::string ExpectCheckAgreesWithRun(const TempDir& dir, bool as_nobody = false,
     EXPECT_TRUE(first.starts_with(expected)) << check.out << run.out;
     return check.out;
   }
-  for (const Row& row : RowsOf(check.out)) {
+  const std::vector<Row> rows = RowsOf(check.out);
+  EXPECT_EQ(static_cast<int>(rows.size()), ListingCount(check.out)) << check.out;
+  for (const Row& row : rows) {
     SCOPED_TRACE(row.path);
     const std::string header_path = row.path + ".HED";
     EXPECT_EQ(row.header_exists, before.count(header_path) == 1);
@@ -196,7 +203,8 @@ std::string ExpectCheckAgreesWithRun(const TempDir& dir, bool as_nobody = false,
 
 const std::vector<std::string>& kListing = SampleListing();
 
-// The fault cases of the run: each spoils a two-listing collection.
+// The fault cases of the run, those of the files and folders in its way and
+// more: each spoils the two-listing collection.
 TEST(Check, AgreesWithTheRunOnItsFaultCases) {
   struct Case {
     const char* name;
@@ -205,30 +213,22 @@ TEST(Check, AgreesWithTheRunOnItsFaultCases) {
     void (*spoil)(const TempDir&);
     int umask = -1;
   };
-  const Case cases[] = {
+  std::vector<Case> cases;
+  for (const FaultInTheWay& f : FaultsInTheWay()) {
+    cases.push_back({f.name, f.folder, f.as_nobody, f.spoil});
+  }
+  cases.insert(cases.end(), {
       {"complete", "", false, [](const TempDir&) {}},
       {"missing KVL.CFG", "", false, [](const TempDir& d) { unlink((d / "KVL.CFG").c_str()); }},
       {"missing listing 2", "", false, [](const TempDir& d) { unlink((d / "DIR2").c_str()); }},
       {"missing listing 1", "", false, [](const TempDir& d) { unlink((d / "DIR1").c_str()); }},
-      {"read-only header file", "", true,
-       [](const TempDir& d) { WriteFile(d / "DIR1.HED", "old"); chmod((d / "DIR1.HED").c_str(), 0444); }},
-      {"read-only COUNT", "", true,
-       [](const TempDir& d) { WriteFile(d / "COUNT", "old"); chmod((d / "COUNT").c_str(), 0444); }},
-      {"read-only folder of the listings", "LISTS\\", true,
-       [](const TempDir& d) {
-         MakeDir(d / "LISTS");
-         WriteFile(d / "LISTS/DIR1", CrLfLines(kListing));
-         chmod((d / "LISTS").c_str(), 0555);
-       }},
       {"read-only working folder", "", true, [](const TempDir& d) { chmod(d.path().c_str(), 0555); }},
-      {"folder where the header should be", "", false, [](const TempDir& d) { MakeDir(d / "DIR2.HED"); }},
-      {"folder where COUNT should be", "", false, [](const TempDir& d) { MakeDir(d / "COUNT"); }},
+      {"folder where the header of listing 2 should be", "", false,
+       [](const TempDir& d) { MakeDir(d / "DIR2.HED"); }},
       {"folder where the listing should be", "", false,
        [](const TempDir& d) { unlink((d / "DIR2").c_str()); MakeDir(d / "DIR2"); }},
-      {"unreadable listing", "", true, [](const TempDir& d) { chmod((d / "DIR2").c_str(), 0200); }},
+      {"unreadable listing 2", "", true, [](const TempDir& d) { chmod((d / "DIR2").c_str(), 0200); }},
       {"unreadable KVL.CFG", "", true, [](const TempDir& d) { chmod((d / "KVL.CFG").c_str(), 0200); }},
-      {"missing folder in the middle", "A\\GONE\\B\\", false,
-       [](const TempDir& d) { MakeDir(d / "A/B"); WriteFile(d / "A/B/DIR1", CrLfLines(kListing)); }},
       {"missing folder", "GONE\\", false, [](const TempDir&) {}},
       {"bad file name", "A+B\\", false, [](const TempDir&) {}},
       {"other drive", "D:\\", false, [](const TempDir&) {}},
@@ -269,17 +269,14 @@ TEST(Check, AgreesWithTheRunOnItsFaultCases) {
          std::erase(config, '\r');
          WriteFile(d / "KVL.CFG", config);
        }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  });
+  ForEachCase(cases, [](const Case& c) {
     TempDir dir;
-    WriteFile(dir / "KVL.CFG", SampleConfig({"One", "Two"}, c.folder));
-    WriteFile(dir / "DIR1", CrLfLines(kListing));
-    WriteFile(dir / "DIR2", CrLfLines(kListing));
+    WriteTwoListings(dir, c.folder);
     c.spoil(dir);
     ExpectCheckAgreesWithRun(dir, c.as_nobody, c.umask);
     chmod(dir.path().c_str(), 0777);
-  }
+  });
 }
 
 // A KVL.CFG that fills the text space to within a few bytes fails at the

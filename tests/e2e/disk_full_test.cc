@@ -59,8 +59,7 @@ TEST(DiskFull, LaterHeaderFillsTheDiskAndEarlierOnesStayComplete) {
     EXPECT_EQ(result.exit_status, 61);
     const std::string progress =
         "Creating & Updating  DIR1.HED\r\nCreating & Updating  DIR2.HED\r\n";
-    ASSERT_EQ(result.out.rfind(progress, 0), 0u) << result.out;
-    EXPECT_TRUE(IsReport(result.out.substr(progress.size()), "Disk full"));
+    EXPECT_TRUE(IsReportAfter(result.out, progress, "Disk full"));
     EXPECT_EQ(ReadFile(dir / "DIR1.HED"), header1);
     EXPECT_EQ(ReadFile(dir / "DIR2.HED"), header2.substr(0, static_cast<std::size_t>(limit)));
     EXPECT_EQ(ReadFile(dir / "COUNT"), "     2\r\n    126\r\n");

@@ -17,7 +17,7 @@
 
 #include "support/child.h"
 #include "support/collection.h"
-#include "support/limits.h"
+#include "support/faults_in_the_way.h"
 #include "support/report.h"
 
 namespace {
@@ -63,14 +63,6 @@ RunResult RunBoundedIn(const TempDir& dir) {
   options.cwd = dir.path();
   options.args = {"60", Kvl71Binary()};
   return RunProgram("/usr/bin/timeout", options);
-}
-
-// Two listings of the same content in the current folder, so that "COUNT"
-// holds the same bytes after either of them.
-void WriteTwoListings(const TempDir& dir) {
-  WriteFile(dir / "KVL.CFG", SampleConfig({"One", "Two"}, ""));
-  WriteFile(dir / "DIR1", CrLfLines(kListing));
-  WriteFile(dir / "DIR2", CrLfLines(kListing));
 }
 
 // What a complete run leaves: the two headers and COUNT.
@@ -119,8 +111,7 @@ TEST(FaultMatrix, DiskFullAtEveryOffsetOfCountAndHeader) {
       EXPECT_EQ(ReadFile(dir / "DIR2.HED"), old_header2);
     } else {
       EXPECT_EQ(result.exit_status, 61);
-      ASSERT_EQ(result.out.compare(0, kProgress1.size(), kProgress1), 0) << result.out;
-      EXPECT_TRUE(IsReport(result.out.substr(kProgress1.size()), "Disk full"));
+      EXPECT_TRUE(IsReportAfter(result.out, kProgress1, "Disk full"));
       EXPECT_EQ(ReadFile(dir / "COUNT"), good.count);
       EXPECT_EQ(ReadFile(dir / "DIR1.HED"), good.header1.substr(0, size));
       EXPECT_EQ(ReadFile(dir / "DIR2.HED"), old_header2);
@@ -130,75 +121,30 @@ TEST(FaultMatrix, DiskFullAtEveryOffsetOfCountAndHeader) {
   }
 }
 
-// Files and folders in the way: each case sets up the two-listing collection,
-// spoils it, and gives the error, whether the progress line of listing 1
-// shows, and what COUNT and DIR1.HED hold afterwards ("" for none).
+// Files and folders in the way: each case spoils the two-listing collection
+// and gives the error the run ends with; a header or COUNT in the way is
+// left as it was, or COUNT written whole.
 TEST(FaultMatrix, FilesAndFoldersInTheWay) {
   const GoodFiles good = CompleteRun();
-  const std::string kOld = "old bytes";
-  struct Case {
-    const char* name;
-    void (*spoil)(const TempDir&);
-    bool as_nobody;
-    int status;
-    const char* message;
-    bool progress;
-    const char* folder;  // the listing folder line
-  };
-  const Case cases[] = {
-      {"read-only header file",
-       [](const TempDir& d) { WriteFile(d / "DIR1.HED", "old bytes"); chmod((d / "DIR1.HED").c_str(), 0444); },
-       true, 75, "Path/File access error", false, ""},
-      {"read-only COUNT",
-       [](const TempDir& d) { WriteFile(d / "COUNT", "old bytes"); chmod((d / "COUNT").c_str(), 0444); },
-       true, 75, "Path/File access error", false, ""},
-      {"read-only folder of the listings",
-       [](const TempDir& d) {
-         MakeDir(d / "LISTS");
-         WriteFile(d / "LISTS/DIR1", CrLfLines(kListing));
-         chmod((d / "LISTS").c_str(), 0555);
-       },
-       true, 75, "Path/File access error", false, "LISTS\\"},
-      {"folder where the header should be", [](const TempDir& d) { MakeDir(d / "DIR1.HED"); },
-       false, 75, "Path/File access error", false, ""},
-      {"folder where COUNT should be", [](const TempDir& d) { MakeDir(d / "COUNT"); },
-       false, 75, "Path/File access error", false, ""},
-      {"unreadable listing", [](const TempDir& d) { chmod((d / "DIR1").c_str(), 0200); },
-       true, 75, "Path/File access error", false, ""},
-      {"missing folder in the middle of the listing folder",
-       [](const TempDir& d) { MakeDir(d / "A/B"); WriteFile(d / "A/B/DIR1", CrLfLines(kListing)); },
-       false, 76, "Path not found", false, "A\\GONE\\B\\"},
-  };
-  bool skipped = false;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    if (c.as_nobody && !CanBecomeNobody()) {
-      skipped = true;
-      continue;
-    }
+  ForEachCase(FaultsInTheWay(), [&](const FaultInTheWay& c) {
     TempDir dir;
-    WriteFile(dir / "KVL.CFG", SampleConfig({"One", "Two"}, c.folder));
-    WriteFile(dir / "DIR1", CrLfLines(kListing));
-    WriteFile(dir / "DIR2", CrLfLines(kListing));
+    WriteTwoListings(dir, c.folder);
     c.spoil(dir);
     const RunResult result = RunIn(dir, {.as_nobody = c.as_nobody});
     EXPECT_EQ(result.exit_status, c.status);
-    const std::string progress = c.progress ? kProgress1 : "";
-    ASSERT_EQ(result.out.compare(0, progress.size(), progress), 0) << result.out;
-    EXPECT_TRUE(IsReport(result.out.substr(progress.size()), c.message));
+    EXPECT_TRUE(IsReport(result.out, c.message));
     EXPECT_FALSE(FileExists(dir / "DIR2.HED"));
     const std::string folder = std::string(c.folder) == "LISTS\\" ? "LISTS/" : "";
     struct stat st;
     if (stat((dir / (folder + "DIR1.HED")).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-      EXPECT_EQ(ReadFile(dir / (folder + "DIR1.HED")), kOld) << "the header was changed";
+      EXPECT_EQ(ReadFile(dir / (folder + "DIR1.HED")), kOldBytes) << "the header was changed";
     }
     if (stat((dir / "COUNT").c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
       // COUNT is written only after its listing was read, and then whole.
       const std::string count = ReadFile(dir / "COUNT");
-      EXPECT_TRUE(count == kOld || count == good.count) << count;
+      EXPECT_TRUE(count == kOldBytes || count == good.count) << count;
     }
-  }
-  if (skipped) GTEST_SKIP() << kNeedsRoot << " (the cases of denied access)";
+  });
 }
 
 // A listing that is a folder cannot be read as a file: the run ends with a
@@ -211,10 +157,9 @@ TEST(FaultMatrix, ListingThatIsAFolder) {
   const RunResult result = RunIn(dir);
   EXPECT_NE(result.exit_status, 0);
   EXPECT_EQ(result.signal, 0);
-  ASSERT_EQ(result.out.compare(0, kProgress1.size(), kProgress1), 0) << result.out;
-  const std::string report = result.out.substr(kProgress1.size());
-  EXPECT_TRUE(IsReport(report, "File not found") || IsReport(report, "Path/File access error"))
-      << report;
+  EXPECT_TRUE(IsReportAfter(result.out, kProgress1, "File not found") ||
+              IsReportAfter(result.out, kProgress1, "Path/File access error"))
+      << result.out;
   EXPECT_EQ(ReadFile(dir / "DIR1.HED").size(), 750u);
   EXPECT_FALSE(FileExists(dir / "DIR2.HED"));
 }

@@ -233,14 +233,10 @@ const std::map<int, std::string> kMessages = {
     {75, "Path/File access error"}, {76, "Path not found"},
 };
 
-bool StartsWith(const std::string& bytes, const std::string& start) {
-  return bytes.compare(0, start.size(), start) == 0;
-}
-
 // `content` is `old`, a beginning of `fresh`, or `fresh`; a missing file
 // counts as its own old state only.
 bool OldOrBeginningOfNew(const Content& content, const Content& old, const std::string& fresh) {
-  return content == old || (content && StartsWith(fresh, *content));
+  return content == old || (content && fresh.starts_with(*content));
 }
 
 // What the sweep knows of the collection: the files before any run, those
@@ -282,7 +278,7 @@ std::vector<Problem> ProblemsOf(const Fault& fault, const Left& left, const Expe
   const Content& count = left.files.at("COUNT");
   if (count != expected.before.files.at("COUNT") &&
       std::none_of(expected.counts.begin(), expected.counts.end(),
-                   [&](const std::string& c) { return count && StartsWith(c, *count); })) {
+                   [&](const std::string& c) { return count && c.starts_with(*count); })) {
     problem("COUNT neither old nor a beginning of new", Shown(count));
   }
   for (const std::string& entry : left.entries) {
@@ -317,7 +313,7 @@ std::vector<Problem> ProblemsOf(const Fault& fault, const Left& left, const Expe
   const std::size_t report =
       ended.out.size() < 3 ? std::string::npos : ended.out.rfind("\r\n", ended.out.size() - 3);
   if (report == std::string::npos ||
-      !StartsWith(expected.clean.ended.out, ended.out.substr(0, report)) ||
+      !expected.clean.ended.out.starts_with(ended.out.substr(0, report)) ||
       !IsReport(ended.out.substr(report), message->second)) {
     problem("no report of its error", ended.out);
   }

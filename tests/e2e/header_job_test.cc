@@ -109,7 +109,7 @@ TEST(HeaderJob, MissingListingStopsTheRunAfterTheHeadersBeforeIt) {
   const RunResult result = RunIn(dir);
   EXPECT_EQ(result.exit_status, 53);
   const std::string progress = "Creating & Updating  DIR1.HED\r\n";
-  ASSERT_EQ(result.out.rfind(progress + ReportHead("File not found"), 0), 0u) << result.out;
+  ASSERT_TRUE(IsReportAfter(result.out, progress, "File not found"));
   EXPECT_EQ(ReadFile(dir / "DIR1.HED").size(), 750u);
   EXPECT_FALSE(FileExists(dir / "DIR2.HED"));
   EXPECT_FALSE(FileExists(dir / "DIR3.HED"));
@@ -201,7 +201,7 @@ TEST(HeaderJob, MissingFolderEndsWithPathNotFound) {
   WriteFile(dir / "KVL.CFG", SampleConfig({"One"}, "NOSUCH\\"));
   const RunResult result = RunIn(dir);
   EXPECT_EQ(result.exit_status, 76);
-  EXPECT_EQ(result.out.rfind(ReportHead("Path not found"), 0), 0u) << result.out;
+  EXPECT_TRUE(IsReport(result.out, "Path not found"));
 }
 
 // Line 1 of KVL.CFG: how many listings it names, or how the run ends.
@@ -245,7 +245,7 @@ TEST(HeaderJob, ConfigurationOfMoreThan250LinesEndsWithSubscriptOutOfRange) {
   WriteFile(dir / "DIR1", "");
   const RunResult result = RunIn(dir);
   EXPECT_EQ(result.exit_status, 9);
-  EXPECT_EQ(result.out.rfind(ReportHead("Subscript out of range"), 0), 0u) << result.out;
+  EXPECT_TRUE(IsReport(result.out, "Subscript out of range"));
   EXPECT_FALSE(FileExists(dir / "DIR1.HED"));
   EXPECT_FALSE(FileExists(dir / "COUNT"));
   // 250 lines are fine.
@@ -259,8 +259,11 @@ TEST(HeaderJob, SizeFieldThatCannotBeReadEndsTheRunAfterEarlierHeaders) {
   struct Case {
     std::string field;
     int status;
+    const char* message;
   };
-  for (const Case& c : std::vector<Case>{{"    %  ", 13}, {" 50000%", 13}, {" 1E400 ", 6}}) {
+  for (const Case& c : std::vector<Case>{{"    %  ", 13, "Type mismatch"},
+                                         {" 50000%", 13, "Type mismatch"},
+                                         {" 1E400 ", 6, "Overflow"}}) {
     SCOPED_TRACE(c.field);
     TempDir dir;
     WriteFile(dir / "KVL.CFG", SampleConfig({"One", "Two"}, ""));
@@ -269,7 +272,7 @@ TEST(HeaderJob, SizeFieldThatCannotBeReadEndsTheRunAfterEarlierHeaders) {
                                        "BAD.ZIP       " + c.field}));
     const RunResult result = RunIn(dir);
     EXPECT_EQ(result.exit_status, c.status);
-    EXPECT_EQ(result.out.rfind("Creating & Updating  DIR1.HED\r\n\r\n", 0), 0u) << result.out;
+    EXPECT_TRUE(IsReportAfter(result.out, "Creating & Updating  DIR1.HED\r\n", c.message));
     EXPECT_EQ(ReadFile(dir / "DIR1.HED").size(), 750u);
     EXPECT_FALSE(FileExists(dir / "DIR2.HED"));
     EXPECT_EQ(ReadFile(dir / "COUNT"), "     2\r\n    126\r\n");
@@ -475,7 +478,7 @@ TEST(HeaderJob, FolderWithoutBackslashJoinsTheNameUnderTheNameRules) {
   WriteFile(dir / "LISTSDIR.1", CrLfLines(kSampleListing));
   const RunResult result = RunIn(dir);
   EXPECT_EQ(result.exit_status, 64);
-  EXPECT_EQ(result.out.rfind(ReportHead("Bad file name"), 0), 0u) << result.out;
+  EXPECT_TRUE(IsReport(result.out, "Bad file name"));
   EXPECT_EQ(ReadFile(dir / "COUNT"), "     2\r\n    126\r\n");
 }
 

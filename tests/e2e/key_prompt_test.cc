@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/child.h"
+#include "support/report.h"
 #include "support/terminal_session.h"
 
 namespace {
@@ -121,10 +122,7 @@ TEST(KeyPrompt, StandardOutputRedirectedToAFileGetsTheReportAndTheScreenOnlyTheC
   const std::string out = ReadFile(dir / "out");
   const std::string progress =
       kLabel + name17 + "\r\n" + kLabel + "\r\n" + name60 + "\r\n";
-  ASSERT_EQ(out.substr(0, progress.size()), progress);
-  EXPECT_TRUE(std::regex_match(out.substr(progress.size()),
-                               std::regex("\r\n" + kFileNotFoundReport + "\r\n")))
-      << out;
+  EXPECT_TRUE(testsupport::IsReportAfter(out, progress, "File not found"));
   EXPECT_TRUE(ScreenIs(session.Capture(), {})) << Dump(session.Capture());
 }
 

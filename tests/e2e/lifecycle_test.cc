@@ -42,8 +42,8 @@ TEST(Lifecycle, FileSizeLimitEndsTheRunWithDiskFullNotASignal) {
   const auto result = testsupport::RunKvl71(options);
   EXPECT_EQ(result.signal, 0);
   EXPECT_EQ(result.exit_status, 61);
-  EXPECT_NE(result.out.find(testsupport::ReportHead("Disk full")), std::string::npos)
-      << result.out;
+  EXPECT_TRUE(
+      testsupport::IsReportAfter(result.out, "Creating & Updating  DIR1.HED\r\n", "Disk full"));
   EXPECT_EQ(testsupport::ReadFile(dir / "DIR1.HED").size(), 100u);
 }
 
@@ -113,7 +113,7 @@ TEST(Lifecycle, StandardOutputThatTakesNothingLosesOnlyTheProgressAndTheReport) 
 }
 
 // The address of the report a run in a folder set up by `prepare` ends with,
-// after checking the message.
+// after checking that it is a report of `message`.
 std::string ReportAddress(const std::function<void(const TempDir&)>& prepare,
                           const std::string& message) {
   TempDir dir;
@@ -121,13 +121,14 @@ std::string ReportAddress(const std::function<void(const TempDir&)>& prepare,
   RunOptions options;
   options.cwd = dir.path();
   const auto result = RunKvl71(options);
-  const std::string head = testsupport::ReportHead(message);
-  const std::size_t at = result.out.rfind(head);
-  if (at == std::string::npos) {
-    ADD_FAILURE() << "no \"" << message << "\" report in: " << result.out;
+  const std::size_t at = result.out.rfind(testsupport::ReportHead(message));
+  const std::string report = result.out.substr(at == std::string::npos ? 0 : at);
+  const ::testing::AssertionResult is_report = testsupport::IsReport(report, message);
+  if (!is_report) {
+    ADD_FAILURE() << is_report.message();
     return "";
   }
-  return result.out.substr(at + head.size(), 9);
+  return report.substr(report.size() - 11, 9);
 }
 
 // One listing, read from `folder` (a configuration line) with lines `listing`.
@@ -188,10 +189,6 @@ TEST(Lifecycle, TheReportNamesTheStepThatFailed) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 struct timespec AccessTimeOf(const std::string& path) {
   struct stat st {};
   ::stat(path.c_str(), &st);
@@ -202,8 +199,6 @@ void SetAccessTime(const std::string& path, time_t seconds) {
   const struct timespec times[2] = {{seconds, 0}, {0, UTIME_OMIT}};
   ::utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
-
-}  // namespace
 
 // A run reads the configuration and the listings without marking them as
 // read: their access times stay as they were.
@@ -260,3 +255,5 @@ TEST(Lifecycle, EachProgressLineIsOneWrite) {
   EXPECT_EQ(result.out, "Creating & Updating  DIR1.HED\r\nCreating & Updating  DIR2.HED\r\n"
                         "Creating & Updating  DIR3.HED\r\n");
 }
+
+}  // namespace

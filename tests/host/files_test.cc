@@ -14,6 +14,7 @@
 #include "prims/run.h"
 #include "support/child.h"
 #include "support/forked.h"
+#include "support/limits.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ TEST(HostFiles, LookUpPrefersTheExactNameThenTheFirstInByteOrder) {
 // other spelling is refused, never reported missing (a file created then
 // would stand beside the one that could not be seen).
 TEST(HostFiles, LookUpInAFolderThatCannotBeListedIsRefused) {
+  if (!testsupport::CanBecomeNobody()) GTEST_SKIP() << testsupport::kNeedsRoot;
   TempDir dir;
   testsupport::MakeDir(dir / "hidden");
   WriteFile(dir / "hidden/dir1.hed", "old");
@@ -201,6 +203,7 @@ TEST(HostFiles, ReplaceContentLeavesOnlyTheNewBytes) {
 // A file whose mode forbids reading is still opened for writing, and its
 // content replaced.
 TEST(HostFiles, FileThatMayOnlyBeWrittenIsReplaced) {
+  if (!testsupport::CanBecomeNobody()) GTEST_SKIP() << testsupport::kNeedsRoot;
   TempDir dir;
   const std::string path = dir / "file";
   WriteFile(path, std::string(750, 'o'));
@@ -218,8 +221,6 @@ TEST(HostFiles, FileThatMayOnlyBeWrittenIsReplaced) {
   EXPECT_EQ(status, 42);
   EXPECT_EQ(ReadFile(path), std::string(512, 'n'));
 }
-
-}  // namespace
 
 // A look answers each open as the open itself then does, and changes
 // nothing; the request keeps the path, the kind of entry and the reason.
@@ -269,3 +270,5 @@ TEST(HostFiles, LookingAnswersAsTheOpenDoesAndChangesNothing) {
   }
   EXPECT_EQ(host::SystemReason(ENOENT), "No such file or directory");
 }
+
+}  // namespace

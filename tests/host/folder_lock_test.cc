@@ -18,6 +18,7 @@
 
 #include "support/child.h"
 #include "support/forked.h"
+#include "support/limits.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ TEST(FolderLock, WaitsWhileAnotherProcessHoldsIt) {
 }
 
 TEST(FolderLock, AFolderThatCannotBeReadIsNotLockedAndNotWaitedFor) {
+  if (!testsupport::CanBecomeNobody()) GTEST_SKIP() << testsupport::kNeedsRoot;
   TempDir dir;
   const int held = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_GE(held, 0);

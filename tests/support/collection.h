@@ -1,10 +1,7 @@
 // Test support for the header job: collections of listings written as real
-// files, the fields read back out of a header file, and the form of the
-// fatal error report.
+// files, and the fields read back out of a header file.
 #ifndef KVL71_TESTS_SUPPORT_COLLECTION_H_
 #define KVL71_TESTS_SUPPORT_COLLECTION_H_
-
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -33,7 +30,6 @@ std::string HeaderColumns(const std::string& bytes, int line, int first, int las
 
 /// Text converted from UTF-8 to code page 437 (through iconv).
 std::string Cp437FromUtf8(const std::string& utf8);
-
 
 }  // namespace testsupport
 

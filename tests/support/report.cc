@@ -2,8 +2,14 @@
 
 namespace testsupport {
 
+namespace {
+
+constexpr std::string_view kModule = " in module KVL71    at address ";
+
+}  // namespace
+
 std::string ReportHead(std::string_view message) {
-  return "\r\n" + std::string(message) + " in module KVL71    at address ";
+  return "\r\n" + std::string(message) + std::string(kModule);
 }
 
 ::testing::AssertionResult IsReport(std::string_view bytes, std::string_view message) {
@@ -19,6 +25,23 @@ std::string ReportHead(std::string_view message) {
     }
   }
   return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult IsReportAfter(std::string_view bytes, std::string_view before,
+                                         std::string_view message) {
+  if (!bytes.starts_with(before)) {
+    return ::testing::AssertionFailure() << "not \"" << before << "\" first: " << bytes;
+  }
+  return IsReport(bytes.substr(before.size()), message);
+}
+
+std::string ReportPattern(std::string_view message) {
+  std::string pattern;
+  for (const char c : message) {
+    if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) pattern += '\\';
+    pattern += c;
+  }
+  return pattern + std::string(kModule) + "[0-9A-F]{4}:[0-9A-F]{4}";
 }
 
 }  // namespace testsupport

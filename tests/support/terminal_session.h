@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/report.h"
+
 namespace testsupport {
 
 struct PaneCapture {
@@ -29,8 +31,7 @@ inline constexpr char kTextBeforeTheRun[] = "text before the run";
 inline const std::string kKeyPrompt = "Hit any key to return to system";
 
 /// The report of a missing file, as a regular expression: its address varies.
-inline const std::string kFileNotFoundReport =
-    "File not found in module KVL71    at address [0-9A-F]{4}:[0-9A-F]{4}";
+inline const std::string kFileNotFoundReport = ReportPattern("File not found");
 
 /// Longer than the key prompt's pause before it discards typed keys.
 inline constexpr std::chrono::milliseconds kLongerThanThePromptPause{700};

@@ -1,0 +1,52 @@
+#include "support/faults_in_the_way.h"
+
+#include <sys/stat.h>
+
+#include "support/collection.h"
+
+namespace testsupport {
+
+void WriteTwoListings(const TempDir& dir, const std::string& folder) {
+  WriteFile(dir / "KVL.CFG", SampleConfig({"One", "Two"}, folder));
+  WriteFile(dir / "DIR1", CrLfLines(SampleListing()));
+  WriteFile(dir / "DIR2", CrLfLines(SampleListing()));
+}
+
+const std::vector<FaultInTheWay>& FaultsInTheWay() {
+  static const std::vector<FaultInTheWay> kFaults = {
+      {"read-only header file", "", true,
+       [](const TempDir& d) {
+         WriteFile(d / "DIR1.HED", kOldBytes);
+         chmod((d / "DIR1.HED").c_str(), 0444);
+       },
+       75, "Path/File access error"},
+      {"read-only COUNT", "", true,
+       [](const TempDir& d) {
+         WriteFile(d / "COUNT", kOldBytes);
+         chmod((d / "COUNT").c_str(), 0444);
+       },
+       75, "Path/File access error"},
+      {"read-only folder of the listings", "LISTS\\", true,
+       [](const TempDir& d) {
+         MakeDir(d / "LISTS");
+         WriteFile(d / "LISTS/DIR1", CrLfLines(SampleListing()));
+         chmod((d / "LISTS").c_str(), 0555);
+       },
+       75, "Path/File access error"},
+      {"folder where the header of listing 1 should be", "", false,
+       [](const TempDir& d) { MakeDir(d / "DIR1.HED"); }, 75, "Path/File access error"},
+      {"folder where COUNT should be", "", false, [](const TempDir& d) { MakeDir(d / "COUNT"); },
+       75, "Path/File access error"},
+      {"unreadable listing 1", "", true,
+       [](const TempDir& d) { chmod((d / "DIR1").c_str(), 0200); }, 75, "Path/File access error"},
+      {"missing folder in the middle of the listing folder", "A\\GONE\\B\\", false,
+       [](const TempDir& d) {
+         MakeDir(d / "A/B");
+         WriteFile(d / "A/B/DIR1", CrLfLines(SampleListing()));
+       },
+       76, "Path not found"},
+  };
+  return kFaults;
+}
+
+}  // namespace testsupport
