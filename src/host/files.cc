@@ -86,11 +86,24 @@ FileOutcome LookAt(const std::string& path, int flags, FileHandle* handle) {
   return FileOutcome::kDone;
 }
 
+// The descriptor of `path` opened with `flags`, or -1 with errno set.
+// O_NOATIME keeps the entry's access time as it is, so that a run does not
+// mark every listing and folder as read. The kernel allows that to the
+// entry's owner (and root) alone and refuses it to others with EPERM; they
+// open it plainly.
+int OpenDescriptor(const std::string& path, int flags) noexcept {
+  const auto open_with = [&](int with) {
+    return RetryInterrupted([&] { return ::open(path.c_str(), with | O_CLOEXEC, 0666); });
+  };
+  const int fd = open_with(flags);
+  if (fd >= 0 || errno != EPERM || (flags & O_NOATIME) == 0) return fd;
+  return open_with(flags & ~O_NOATIME);
+}
+
 FileOutcome Open(const std::string& path, int flags, FileHandle* handle) {
   g_request = FileRequest{path};
   if (g_look_only) return LookAt(path, flags, handle);
-  const int fd =
-      RetryInterrupted([&] { return ::open(path.c_str(), flags | O_CLOEXEC, 0666); });
+  const int fd = OpenDescriptor(path, flags);
   if (fd < 0) return OutcomeOf(errno);
   *handle = fd;
   return FileOutcome::kDone;
@@ -127,13 +140,7 @@ std::string JoinPath(const std::string& folder, std::string_view name) {
 }  // namespace
 
 FileOutcome OpenFileForReading(const std::string& path, FileHandle* handle) {
-  // Without updating the access time, so that a run does not mark every
-  // listing as read. The kernel allows that to the file's owner (and root)
-  // alone and refuses it to others with EPERM; they open it plainly.
-  FileOutcome outcome = Open(path, O_RDONLY | O_NOATIME, handle);
-  if (outcome == FileOutcome::kAccessDenied && g_request.error == EPERM) {
-    outcome = Open(path, O_RDONLY, handle);
-  }
+  const FileOutcome outcome = Open(path, O_RDONLY | O_NOATIME, handle);
   if (outcome != FileOutcome::kDone) return outcome;
   struct stat st;
   if (RetryInterrupted([&] { return ::fstat(*handle, &st); }) == 0) {
@@ -254,14 +261,7 @@ FileOutcome LookUpEntry(const std::string& folder, std::string_view name,
     return FileOutcome::kDone;
   }
   if (errno != ENOENT) return OutcomeOf(errno);
-  // Listed without touching the folder's access time, where the owner may
-  // ask so (see OpenFileForReading).
-  const auto open_folder = [&](int flags) {
-    return RetryInterrupted(
-        [&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | flags); });
-  };
-  int fd = open_folder(O_NOATIME);
-  if (fd < 0 && errno == EPERM) fd = open_folder(0);
+  const int fd = OpenDescriptor(folder, O_RDONLY | O_DIRECTORY | O_NOATIME);
   DIR* dir = fd < 0 ? nullptr : RetryInterrupted([&] { return ::fdopendir(fd); });
   if (fd >= 0 && dir == nullptr) {
     const int error = errno;
