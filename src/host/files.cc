@@ -111,10 +111,11 @@ FileOutcome Open(const std::string& path, int flags, FileHandle* handle) {
 
 // Opens a file to be written for reading as well, so that the replacement of
 // its content can read its old start back; a file whose mode forbids reading
-// is opened for writing only.
+// is opened for writing only. A look asks for the right to write either way,
+// so its first answer stands.
 FileOutcome OpenToReplace(const std::string& path, int flags, FileHandle* handle) {
   const FileOutcome outcome = Open(path, O_RDWR | flags, handle);
-  if (outcome != FileOutcome::kAccessDenied) return outcome;
+  if (outcome != FileOutcome::kAccessDenied || g_look_only) return outcome;
   return Open(path, O_WRONLY | flags, handle);
 }
 
@@ -141,7 +142,8 @@ std::string JoinPath(const std::string& folder, std::string_view name) {
 
 FileOutcome OpenFileForReading(const std::string& path, FileHandle* handle) {
   const FileOutcome outcome = Open(path, O_RDONLY | O_NOATIME, handle);
-  if (outcome != FileOutcome::kDone) return outcome;
+  // A look has found the kind already, and has refused a folder.
+  if (outcome != FileOutcome::kDone || g_look_only) return outcome;
   struct stat st;
   if (RetryInterrupted([&] { return ::fstat(*handle, &st); }) == 0) {
     g_request.kind = KindOf(st.st_mode);
