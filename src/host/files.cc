@@ -175,9 +175,8 @@ FileOutcome WriteBlock(FileHandle handle, std::string_view bytes,
                        std::size_t* written) {
   *written = 0;
   while (*written < bytes.size()) {
-    const ssize_t n = ::write(handle, bytes.data() + *written,
-                              bytes.size() - *written);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = RetryInterrupted(
+        [&] { return ::write(handle, bytes.data() + *written, bytes.size() - *written); });
     if (n < 0) return OutcomeOf(errno);
     if (n == 0) return FileOutcome::kNoRoom;
     *written += static_cast<std::size_t>(n);
