@@ -86,11 +86,24 @@ FileOutcome LookAt(const std::string& path, int flags, FileHandle* handle) {
   return FileOutcome::kDone;
 }
 
+// The descriptor of `path` opened with `flags`, or -1 with errno set.
+// O_NOATIME keeps the entry's access time as it is, so that a run does not
+// mark every listing and folder as read. The kernel allows that to the
+// entry's owner (and root) alone and refuses it to others with EPERM; they
+// open it plainly.
+int OpenDescriptor(const std::string& path, int flags) noexcept {
+  const auto open_with = [&](int with) {
+    return RetryInterrupted([&] { return ::open(path.c_str(), with | O_CLOEXEC, 0666); });
+  };
+  const int fd = open_with(flags);
+  if (fd >= 0 || errno != EPERM || (flags & O_NOATIME) == 0) return fd;
+  return open_with(flags & ~O_NOATIME);
+}
+
 FileOutcome Open(const std::string& path, int flags, FileHandle* handle) {
   g_request = FileRequest{path};
   if (g_look_only) return LookAt(path, flags, handle);
-  const int fd =
-      RetryInterrupted([&] { return ::open(path.c_str(), flags | O_CLOEXEC, 0666); });
+  const int fd = OpenDescriptor(path, flags);
   if (fd < 0) return OutcomeOf(errno);
   *handle = fd;
   return FileOutcome::kDone;
@@ -98,10 +111,11 @@ FileOutcome Open(const std::string& path, int flags, FileHandle* handle) {
 
 // Opens a file to be written for reading as well, so that the replacement of
 // its content can read its old start back; a file whose mode forbids reading
-// is opened for writing only.
+// is opened for writing only. A look asks for the right to write either way,
+// so its first answer stands.
 FileOutcome OpenToReplace(const std::string& path, int flags, FileHandle* handle) {
   const FileOutcome outcome = Open(path, O_RDWR | flags, handle);
-  if (outcome != FileOutcome::kAccessDenied) return outcome;
+  if (outcome != FileOutcome::kAccessDenied || g_look_only) return outcome;
   return Open(path, O_WRONLY | flags, handle);
 }
 
@@ -127,14 +141,9 @@ std::string JoinPath(const std::string& folder, std::string_view name) {
 }  // namespace
 
 FileOutcome OpenFileForReading(const std::string& path, FileHandle* handle) {
-  // Without updating the access time, so that a run does not mark every
-  // listing as read. The kernel allows that to the file's owner (and root)
-  // alone and refuses it to others with EPERM; they open it plainly.
-  FileOutcome outcome = Open(path, O_RDONLY | O_NOATIME, handle);
-  if (outcome == FileOutcome::kAccessDenied && g_request.error == EPERM) {
-    outcome = Open(path, O_RDONLY, handle);
-  }
-  if (outcome != FileOutcome::kDone) return outcome;
+  const FileOutcome outcome = Open(path, O_RDONLY | O_NOATIME, handle);
+  // A look has found the kind already, and has refused a folder.
+  if (outcome != FileOutcome::kDone || g_look_only) return outcome;
   struct stat st;
   if (RetryInterrupted([&] { return ::fstat(*handle, &st); }) == 0) {
     g_request.kind = KindOf(st.st_mode);
@@ -166,9 +175,8 @@ FileOutcome WriteBlock(FileHandle handle, std::string_view bytes,
                        std::size_t* written) {
   *written = 0;
   while (*written < bytes.size()) {
-    const ssize_t n = ::write(handle, bytes.data() + *written,
-                              bytes.size() - *written);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = RetryInterrupted(
+        [&] { return ::write(handle, bytes.data() + *written, bytes.size() - *written); });
     if (n < 0) return OutcomeOf(errno);
     if (n == 0) return FileOutcome::kNoRoom;
     *written += static_cast<std::size_t>(n);
@@ -254,14 +262,7 @@ FileOutcome LookUpEntry(const std::string& folder, std::string_view name,
     return FileOutcome::kDone;
   }
   if (errno != ENOENT) return OutcomeOf(errno);
-  // Listed without touching the folder's access time, where the owner may
-  // ask so (see OpenFileForReading).
-  const auto open_folder = [&](int flags) {
-    return RetryInterrupted(
-        [&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | flags); });
-  };
-  int fd = open_folder(O_NOATIME);
-  if (fd < 0 && errno == EPERM) fd = open_folder(0);
+  const int fd = OpenDescriptor(folder, O_RDONLY | O_DIRECTORY | O_NOATIME);
   DIR* dir = fd < 0 ? nullptr : RetryInterrupted([&] { return ::fdopendir(fd); });
   if (fd >= 0 && dir == nullptr) {
     const int error = errno;

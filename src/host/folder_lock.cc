@@ -4,7 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include "host/retry.h"
 
 namespace host {
 
@@ -14,16 +14,10 @@ int g_locked_folder = -1;  // the descriptor the lock is held on
 
 bool LockWorkingFolder() noexcept {
   if (g_locked_folder >= 0) return true;
-  int folder;
-  do {
-    folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  } while (folder < 0 && errno == EINTR);
+  const int folder =
+      RetryInterrupted([] { return ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   if (folder < 0) return false;
-  int result;
-  do {
-    result = ::flock(folder, LOCK_EX);
-  } while (result != 0 && errno == EINTR);
-  if (result != 0) {
+  if (RetryInterrupted([&] { return ::flock(folder, LOCK_EX); }) != 0) {
     ::close(folder);
     return false;
   }

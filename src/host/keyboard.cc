@@ -8,8 +8,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "host/process.h"
 #include "host/retry.h"
 #include "host/signals.h"
@@ -39,8 +37,7 @@ void Sleep(std::chrono::milliseconds pause) noexcept {
   struct timespec left {};
   left.tv_sec = static_cast<time_t>(ms / 1000);
   left.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
-  while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
-  }
+  RetryInterrupted([&] { return ::nanosleep(&left, &left); });
 }
 
 }  // namespace
@@ -59,8 +56,7 @@ void WaitForKey(std::string_view prompt, std::chrono::milliseconds pause,
   Sleep(pause);
   ::tcflush(STDIN_FILENO, TCIFLUSH);
   char key;
-  while (::read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
-  }
+  RetryInterrupted([&] { return ::read(STDIN_FILENO, &key, 1); });
   SetTerminal(TCSAFLUSH, g_saved);
   GiveBackEndingSignals(g_previous);
   g_on_signal = {};

@@ -7,17 +7,11 @@
 #include <csignal>
 
 #include "host/retry.h"
+#include "host/write_all.h"
 
 namespace host {
 
-void WriteStandardOutput(std::string_view bytes) noexcept {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
+void WriteStandardOutput(std::string_view bytes) noexcept { WriteAll(STDOUT_FILENO, bytes); }
 
 void PrepareProcess() noexcept {
   for (int stream = STDIN_FILENO; stream <= STDERR_FILENO; ++stream) {

@@ -18,12 +18,12 @@
 #include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <cstdio>
 
 #include "host/retry.h"
 #include "host/signals.h"
 #include "host/terminfo_string.h"
+#include "host/write_all.h"
 
 // Last: term.h defines the capability names as macros.
 #include <term.h>
@@ -154,13 +154,7 @@ std::string ScrollRegionBytes(int top, int bottom) {
 }
 
 void WriteDisplay(std::string_view bytes) noexcept {
-  if (g_display == kNoDisplay) return;
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(g_display, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
+  if (g_display != kNoDisplay) WriteAll(g_display, bytes);
 }
 
 void TurnEchoOff() noexcept {

@@ -1,0 +1,29 @@
+// Writing a run of bytes out whole, for the streams that have no one to tell
+// of a failure: standard output and the display.
+#ifndef KVL71_HOST_WRITE_ALL_H_
+#define KVL71_HOST_WRITE_ALL_H_
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <string_view>
+
+#include "host/retry.h"
+
+namespace host {
+
+/// Writes the bytes to `descriptor`, what a short write left over again; a
+/// descriptor that refuses them, or takes nothing, is passed over.
+/// Async-signal-safe (write only): the ending signals' handlers use it.
+inline void WriteAll(int descriptor, std::string_view bytes) noexcept {
+  while (!bytes.empty()) {
+    const ssize_t n =
+        RetryInterrupted([&] { return ::write(descriptor, bytes.data(), bytes.size()); });
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace host
+
+#endif  // KVL71_HOST_WRITE_ALL_H_
