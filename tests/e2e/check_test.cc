@@ -275,7 +275,6 @@ TEST(Check, AgreesWithTheRunOnItsFaultCases) {
     WriteTwoListings(dir, c.folder);
     c.spoil(dir);
     ExpectCheckAgreesWithRun(dir, c.as_nobody, c.umask);
-    chmod(dir.path().c_str(), 0777);
   });
 }
 
