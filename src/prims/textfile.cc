@@ -18,12 +18,9 @@
 #include <memory>
 #include <string>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "host/files.h"
 #include "prims/file_name.h"
+#include "prims/line_marks.h"
 #include "prims/run.h"
 #include "prims/text_space.h"
 
@@ -32,8 +29,7 @@ namespace {
 using host::FileOutcome;
 
 constexpr std::size_t kBlockSize = 512;
-constexpr std::size_t kMarkWords = kBlockSize / 64;
-static_assert(kBlockSize == kChannelBufferBytes);
+static_assert(kBlockSize == kChannelBufferBytes && kBlockSize == kMarkedBytes);
 constexpr ChannelNumber kLastChannel = 255;
 constexpr char kCR = 0x0D;
 constexpr char kLF = 0x0A;
@@ -215,37 +211,6 @@ void OpenOnChannel(Direction direction, ChannelNumber channel,
 // ---------------------------------------------------------------------------
 // Input.
 
-// Marks the bytes of a freshly read block that may be one a line treats
-// specially: every byte up to 0x1A, which takes in CR, LF, 0x00 and 0x1A. The
-// whole block is looked at in one pass, so finding the end of each line is a
-// look at a few bits; the other control bytes marked are passed over there.
-void MarkLineBytes(TextChannel& channel) noexcept {
-  uint64_t* marks = channel.marks;
-  for (std::size_t word = 0; word < kMarkWords; ++word) {
-    const char* bytes = channel.buffer() + word * 64;
-    uint64_t found = 0;
-#if defined(__SSE2__)
-    const __m128i highest = _mm_set1_epi8(kEndMark);
-    for (std::size_t part = 0; part < 4; ++part) {
-      const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes + part * 16));
-      const __m128i hits = _mm_cmpeq_epi8(_mm_min_epu8(v, highest), v);
-      found |= uint64_t{static_cast<unsigned>(_mm_movemask_epi8(hits))} << (part * 16);
-    }
-#else
-    for (std::size_t i = 0; i < 64; ++i) {
-      if (static_cast<unsigned char>(bytes[i]) <= kEndMark) found |= uint64_t{1} << i;
-    }
-#endif
-    marks[word] = found;
-  }
-  // Bytes past the fill are left from an earlier block: never a line's end.
-  const std::size_t last = channel.fill / 64;
-  if (last < kMarkWords) {
-    marks[last] &= (uint64_t{1} << (channel.fill % 64)) - 1;
-    std::fill(marks + last + 1, marks + kMarkWords, uint64_t{0});
-  }
-}
-
 // CR, LF, 0x00 and 0x1A, by their bits.
 constexpr uint32_t kLineBytes = 1u << kCR | 1u << kLF | 1u << 0 | 1u << kEndMark;
 
@@ -256,7 +221,8 @@ bool IsLineByte(char c) noexcept {
 
 // The index of the first CR, LF, 0x00 or 0x1A at or after `from`, which is
 // below the fill; the fill when there is none.
-std::size_t FindLineByte(const TextChannel& in, std::size_t from) noexcept {
+[[gnu::always_inline]] inline std::size_t FindLineByte(const TextChannel& in,
+                                                      std::size_t from) noexcept {
   std::size_t word = from / 64;
   uint64_t marks = in.marks[word] & (~uint64_t{0} << (from % 64));
   for (;;) {
@@ -288,7 +254,7 @@ bool ReadNextBlock(TextChannel& channel) {
   channel.position = 0;
   channel.fill = got;
   channel.at_end = got == 0;
-  MarkLineBytes(channel);
+  MarkLineBytes(channel.buffer(), got, channel.marks);
   return got != 0;
 }
 
@@ -467,9 +433,29 @@ bool AtEndOfFile(ChannelNumber channel, CallSite site) {
   return !PeekByte(InputChannel(channel, ErrorCode::BadFileMode), &byte);
 }
 
-bool ReadNextLine(ChannelNumber channel, std::string_view* line, CallSite site) {
+std::size_t ReadNextLines(ChannelNumber channel, std::span<std::string_view> lines,
+                          CallSite site) {
   const ProgramStep step(site);
-  return NextLine(InputChannel(channel, ErrorCode::BadFileMode), line);
+  TextChannel& in = InputChannel(channel, ErrorCode::BadFileMode);
+  if (lines.empty() || !NextLine(in, &lines[0])) return 0;
+  // The lines after the first are taken only where they lie in the buffer,
+  // end at a CR there and fit; the room cannot change until the caller
+  // reads again.
+  const std::size_t room = LineRoom();
+  const char* const bytes = in.buffer();
+  const std::size_t fill = in.fill;
+  std::size_t position = in.position;
+  std::size_t taken = 1;
+  // Kept in locals: the views stored below might otherwise be the record's
+  // own fields to the compiler, which would then reload them for each line.
+  while (taken < lines.size() && !in.at_end && position + 1 < fill) {
+    const std::size_t stop = FindLineByte(in, position);
+    if (stop + 1 >= fill || bytes[stop] != kCR || stop - position > room) break;
+    lines[taken++] = std::string_view(bytes + position, stop - position);
+    position = bytes[stop + 1] == kLF ? stop + 2 : stop + 1;
+  }
+  in.position = position;
+  return taken;
 }
 
 void ReadLineInto(ChannelNumber channel, Text& line, CallSite site) {
