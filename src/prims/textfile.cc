@@ -1,10 +1,12 @@
 // Text files on numbered channels.
 //
-// Reading: each block is marked in one pass (every byte up to 0x1A); a line
-// that ends at a CR inside the buffer is seen where it lies, one that runs on
-// into the next block is carried in front of that block and seen there, and
-// any other is assembled by the line rules byte class by byte class. A line
-// is checked against the room the text space has, not charged to it.
+// Reading: each block is marked in one pass (every byte up to 0x1A, see
+// prims/line_marks.h). A line that ends at a CR inside the buffer is seen
+// where it lies, and a scan takes all such lines of a block at once; one
+// that runs on into the next block is carried in front of that block and
+// seen there, and any other is assembled by the line rules byte class by
+// byte class. A line is checked against the room the text space has, not
+// charged to it.
 //
 // Refusals of the host become the run's errors by one table (kRefusalErrors),
 // by the step that was refused.
@@ -320,20 +322,31 @@ void AssembleLine(TextChannel& in) {
   }
 }
 
-// The common line: it ends at a CR in the buffer, with the byte after the CR
-// there too, and it fits. `carried` of its bytes lie just in front of the
-// buffer's next byte: the start of a line that went on from the block
-// before. It is seen where it lies. False, with nothing taken, for any
+// The common line, a plain one: it ends at a CR in the buffer, with the byte
+// after the CR there too, and it fits in `room`. The line at `start`, below
+// `fill`, with `carried` bytes in front of it (the start of a line that went
+// on from the block before) is seen where it lies when it is plain: `*line`
+// is set and where the next line starts is returned; 0 for any other line.
+[[gnu::always_inline]] inline std::size_t PlainLineAt(const TextChannel& in, std::size_t start,
+                                                     std::size_t fill, std::size_t carried,
+                                                     std::size_t room,
+                                                     std::string_view* line) noexcept {
+  const char* const bytes = in.buffer();
+  const std::size_t stop = FindLineByte(in, start);
+  const std::size_t length = carried + stop - start;
+  if (stop + 1 >= fill || bytes[stop] != kCR || length > room) return 0;
+  *line = std::string_view(bytes + start - carried, length);
+  return bytes[stop + 1] == kLF ? stop + 2 : stop + 1;
+}
+
+// Takes the next line when it is plain; false, with nothing taken, for any
 // other line.
 [[gnu::always_inline]] inline bool TakePlainLine(TextChannel& in, std::size_t carried,
                                                 std::string_view* line) noexcept {
-  const std::size_t start = in.position;
-  if (in.at_end || start >= in.fill) return false;
-  const std::size_t stop = FindLineByte(in, start);
-  const std::size_t length = carried + stop - start;
-  if (stop + 1 >= in.fill || in.buffer()[stop] != kCR || length > LineRoom()) return false;
-  *line = std::string_view(in.buffer() + start - carried, length);
-  in.position = in.buffer()[stop + 1] == kLF ? stop + 2 : stop + 1;
+  if (in.at_end || in.position >= in.fill) return false;
+  const std::size_t next = PlainLineAt(in, in.position, in.fill, carried, LineRoom(), line);
+  if (next == 0) return false;
+  in.position = next;
   return true;
 }
 
@@ -438,21 +451,19 @@ std::size_t ReadNextLines(ChannelNumber channel, std::span<std::string_view> lin
   const ProgramStep step(site);
   TextChannel& in = InputChannel(channel, ErrorCode::BadFileMode);
   if (lines.empty() || !NextLine(in, &lines[0])) return 0;
-  // The lines after the first are taken only where they lie in the buffer,
-  // end at a CR there and fit; the room cannot change until the caller
-  // reads again.
+  // The lines after it are taken while they are plain. The room is this
+  // read's; the buffer's fill and position are kept in locals, as the views
+  // stored might otherwise be the record's fields to the compiler, which
+  // would reload them for each line.
   const std::size_t room = LineRoom();
-  const char* const bytes = in.buffer();
   const std::size_t fill = in.fill;
   std::size_t position = in.position;
   std::size_t taken = 1;
-  // Kept in locals: the views stored below might otherwise be the record's
-  // own fields to the compiler, which would then reload them for each line.
-  while (taken < lines.size() && !in.at_end && position + 1 < fill) {
-    const std::size_t stop = FindLineByte(in, position);
-    if (stop + 1 >= fill || bytes[stop] != kCR || stop - position > room) break;
-    lines[taken++] = std::string_view(bytes + position, stop - position);
-    position = bytes[stop + 1] == kLF ? stop + 2 : stop + 1;
+  while (!in.at_end && taken < lines.size() && position < fill) {
+    const std::size_t next = PlainLineAt(in, position, fill, 0, room, &lines[taken]);
+    if (next == 0) break;
+    position = next;
+    ++taken;
   }
   in.position = position;
   return taken;

@@ -43,9 +43,9 @@ void ReadLineInto(ChannelNumber channel, Text& line, CallSite site = CallSite::c
 /// as lie whole in the channel's buffer, up to lines.size(). How many were
 /// read; 0 when no byte before the first 0x1A is left. The lines are not
 /// copied: the views hold until the next read on the channel or its close.
-/// A line longer than a text may be, or than the text space has room for,
-/// ends the run with 14, as a text holding it would; it is never read with
-/// others, so the lines before it are handed out first.
+/// A line longer than a text may be, or than the text space has room for at
+/// this read, ends the run with 14, as a text holding it would; it is never
+/// read with others, so the lines before it are handed out first.
 std::size_t ReadNextLines(ChannelNumber channel, std::span<std::string_view> lines,
                           CallSite site = CallSite::current());
 
