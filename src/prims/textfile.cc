@@ -356,10 +356,11 @@ void AssembleLine(TextChannel& in) {
 // other is assembled.
 [[gnu::noinline]] bool NextOtherLine(TextChannel& in, std::string_view* line) {
   char byte;
+  const bool used_up = in.position >= in.fill;
   if (!PeekByte(in, &byte)) return false;
-  // The look may have read the next block, whose first line is then seen
-  // where it lies when it is plain.
-  if (TakePlainLine(in, 0, line)) return true;
+  // A block the look read: its first line is seen where it lies when it is
+  // plain. A line in a block read before is not plain, or it was taken.
+  if (used_up && TakePlainLine(in, 0, line)) return true;
   in.line.clear();
   if (FindLineByte(in, in.position) == in.fill) {
     const std::size_t carried = in.fill - in.position;
