@@ -14,8 +14,8 @@ struct ListingLines {
   std::size_t count = 0;
   std::size_t next = 0;
 };
-
-bool NextListingLine(ListingLines& lines, std::string_view* line, CallSite site = CallSite::current());
+bool NextListingLine(ListingLines& lines, std::string_view* line,
+                     CallSite site = CallSite::current());
 }  // namespace
 void ScanListing(std::string_view listing_file_name, ListingTotals& totals,
                  const LineWatch* watch) {

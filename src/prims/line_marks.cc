@@ -26,7 +26,8 @@ void MarkSse2(const char* block, uint64_t* marks) noexcept {
   for (std::size_t word = 0; word < kMarkWords; ++word) {
     uint64_t found = 0;
     for (std::size_t part = 0; part < 4; ++part) {
-      const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(block + word * 64 + part * 16));
+      const auto* bytes = reinterpret_cast<const __m128i*>(block + word * 64 + part * 16);
+      const __m128i v = _mm_load_si128(bytes);
       const __m128i hits = _mm_cmpeq_epi8(_mm_min_epu8(v, highest), v);
       found |= uint64_t{static_cast<unsigned>(_mm_movemask_epi8(hits))} << (part * 16);
     }

@@ -224,7 +224,7 @@ bool IsLineByte(char c) noexcept {
 // The index of the first CR, LF, 0x00 or 0x1A at or after `from`, which is
 // below the fill; the fill when there is none.
 [[gnu::always_inline]] inline std::size_t FindLineByte(const TextChannel& in,
-                                                      std::size_t from) noexcept {
+                                                       std::size_t from) noexcept {
   std::size_t word = from / 64;
   uint64_t marks = in.marks[word] & (~uint64_t{0} << (from % 64));
   for (;;) {
@@ -328,9 +328,9 @@ void AssembleLine(TextChannel& in) {
 // on from the block before) is seen where it lies when it is plain: `*line`
 // is set and where the next line starts is returned; 0 for any other line.
 [[gnu::always_inline]] inline std::size_t PlainLineAt(const TextChannel& in, std::size_t start,
-                                                     std::size_t fill, std::size_t carried,
-                                                     std::size_t room,
-                                                     std::string_view* line) noexcept {
+                                                      std::size_t fill, std::size_t carried,
+                                                      std::size_t room,
+                                                      std::string_view* line) noexcept {
   const char* const bytes = in.buffer();
   const std::size_t stop = FindLineByte(in, start);
   const std::size_t length = carried + stop - start;
@@ -342,7 +342,7 @@ void AssembleLine(TextChannel& in) {
 // Takes the next line when it is plain; false, with nothing taken, for any
 // other line.
 [[gnu::always_inline]] inline bool TakePlainLine(TextChannel& in, std::size_t carried,
-                                                std::string_view* line) noexcept {
+                                                 std::string_view* line) noexcept {
   if (in.at_end || in.position >= in.fill) return false;
   const std::size_t next = PlainLineAt(in, in.position, in.fill, carried, LineRoom(), line);
   if (next == 0) return false;
@@ -447,8 +447,7 @@ bool AtEndOfFile(ChannelNumber channel, CallSite site) {
   return !PeekByte(InputChannel(channel, ErrorCode::BadFileMode), &byte);
 }
 
-std::size_t ReadNextLines(ChannelNumber channel, std::span<std::string_view> lines,
-                          CallSite site) {
+std::size_t ReadNextLines(ChannelNumber channel, std::span<std::string_view> lines, CallSite site) {
   const ProgramStep step(site);
   TextChannel& in = InputChannel(channel, ErrorCode::BadFileMode);
   if (lines.empty() || !NextLine(in, &lines[0])) return 0;

@@ -16,7 +16,8 @@ struct alignas(64) Block {
 void ModelMarks(const Block& block, std::size_t fill, uint64_t* marks) {
   for (std::size_t word = 0; word < kMarkWords; ++word) marks[word] = 0;
   for (std::size_t i = 0; i < fill; ++i) {
-    if (static_cast<unsigned char>(block.bytes[i]) <= 0x1A) marks[i / 64] |= uint64_t{1} << (i % 64);
+    if (static_cast<unsigned char>(block.bytes[i]) <= 0x1A)
+      marks[i / 64] |= uint64_t{1} << (i % 64);
   }
 }
 
@@ -55,11 +56,13 @@ TEST(LineMarks, EveryWayMarksTheBytesUpTo0x1ABelowTheFill) {
         for (uint64_t& word : marks) word = ~uint64_t{0};  // left from before
         MarkLineBytesBy(way, block.bytes, fill, marks);
         for (std::size_t word = 0; word < kMarkWords; ++word) {
-          ASSERT_EQ(marks[word], expected[word]) << Way(way) << ", fill " << fill << ", word " << word;
+          ASSERT_EQ(marks[word], expected[word])
+              << Way(way) << ", fill " << fill << ", word " << word;
         }
         MarkLineBytes(block.bytes, fill, marks);
         for (std::size_t word = 0; word < kMarkWords; ++word) {
-          ASSERT_EQ(marks[word], expected[word]) << "widest way, fill " << fill << ", word " << word;
+          ASSERT_EQ(marks[word], expected[word])
+              << "widest way, fill " << fill << ", word " << word;
         }
       }
     }
