@@ -99,20 +99,22 @@ void BM_ReadLine(benchmark::State& state) {
 BENCHMARK(BM_ReadLine);
 
 // The lines alone, as the scan reads them, without looking at them.
-void BM_ReadNextLine(benchmark::State& state) {
+void BM_ReadNextLines(benchmark::State& state) {
   const ListingFile& listing = Listing();
   for (auto _ : state) {
     OpenForInput(kChannel, "DIR1");
     std::size_t bytes = 0;
-    std::string_view line;
-    while (ReadNextLine(kChannel, &line)) bytes += line.size();
+    std::string_view lines[32];
+    while (const std::size_t n = ReadNextLines(kChannel, lines)) {
+      for (std::size_t i = 0; i < n; ++i) bytes += lines[i].size();
+    }
     CloseChannel(kChannel);
     benchmark::DoNotOptimize(bytes);
   }
   state.SetBytesProcessed(
       static_cast<int64_t>(state.iterations() * listing.bytes.size()));
 }
-BENCHMARK(BM_ReadNextLine);
+BENCHMARK(BM_ReadNextLines);
 
 void BM_ScanListing(benchmark::State& state) {
   const ListingFile& listing = Listing();

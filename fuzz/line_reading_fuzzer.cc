@@ -3,10 +3,11 @@
 // stays in the line, and so does a CR right after a run of LFs; 0x00 is
 // dropped; nothing at or after the first 0x1A is delivered; the end test is
 // true exactly when no byte is left. A line read past the end fails with 62,
-// a line longer than a text may be with 14. The lines ReadNextLine reads are
+// a line longer than a text may be with 14. The lines ReadNextLines reads are
 // those lines too.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,8 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::vector<std::string> scanned;
   const int scan_status = testsupport::EndStatusOf([&] {
     OpenForInput(1, "LINES");
-    std::string_view line;
-    while (ReadNextLine(1, &line)) scanned.emplace_back(line);
+    // Batches of 1 to 40 lines, so that a batch may end anywhere.
+    std::string_view lines[40];
+    const std::size_t at_once = 1 + (size == 0 ? 0 : data[0] % 40);
+    while (const std::size_t n = ReadNextLines(1, std::span(lines, at_once))) {
+      scanned.insert(scanned.end(), lines, lines + n);
+    }
   });
   CloseAllChannels();
   const int expected_scan_status =

@@ -1,10 +1,12 @@
 // Text files on numbered channels.
 //
-// Reading: each block is marked in one pass (every byte up to 0x1A); a line
-// that ends at a CR inside the buffer is seen where it lies, one that runs on
-// into the next block is carried in front of that block and seen there, and
-// any other is assembled by the line rules byte class by byte class. A line
-// is checked against the room the text space has, not charged to it.
+// Reading: each block is marked in one pass (every byte up to 0x1A, see
+// prims/line_marks.h). A line that ends at a CR inside the buffer is seen
+// where it lies, and a scan takes all such lines of a block at once; one
+// that runs on into the next block is carried in front of that block and
+// seen there, and any other is assembled by the line rules byte class by
+// byte class. A line is checked against the room the text space has, not
+// charged to it.
 //
 // Refusals of the host become the run's errors by one table (kRefusalErrors),
 // by the step that was refused.
@@ -18,12 +20,9 @@
 #include <memory>
 #include <string>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "host/files.h"
 #include "prims/file_name.h"
+#include "prims/line_marks.h"
 #include "prims/run.h"
 #include "prims/text_space.h"
 
@@ -32,8 +31,7 @@ namespace {
 using host::FileOutcome;
 
 constexpr std::size_t kBlockSize = 512;
-constexpr std::size_t kMarkWords = kBlockSize / 64;
-static_assert(kBlockSize == kChannelBufferBytes);
+static_assert(kBlockSize == kChannelBufferBytes && kBlockSize == kMarkedBytes);
 constexpr ChannelNumber kLastChannel = 255;
 constexpr char kCR = 0x0D;
 constexpr char kLF = 0x0A;
@@ -215,37 +213,6 @@ void OpenOnChannel(Direction direction, ChannelNumber channel,
 // ---------------------------------------------------------------------------
 // Input.
 
-// Marks the bytes of a freshly read block that may be one a line treats
-// specially: every byte up to 0x1A, which takes in CR, LF, 0x00 and 0x1A. The
-// whole block is looked at in one pass, so finding the end of each line is a
-// look at a few bits; the other control bytes marked are passed over there.
-void MarkLineBytes(TextChannel& channel) noexcept {
-  uint64_t* marks = channel.marks;
-  for (std::size_t word = 0; word < kMarkWords; ++word) {
-    const char* bytes = channel.buffer() + word * 64;
-    uint64_t found = 0;
-#if defined(__SSE2__)
-    const __m128i highest = _mm_set1_epi8(kEndMark);
-    for (std::size_t part = 0; part < 4; ++part) {
-      const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes + part * 16));
-      const __m128i hits = _mm_cmpeq_epi8(_mm_min_epu8(v, highest), v);
-      found |= uint64_t{static_cast<unsigned>(_mm_movemask_epi8(hits))} << (part * 16);
-    }
-#else
-    for (std::size_t i = 0; i < 64; ++i) {
-      if (static_cast<unsigned char>(bytes[i]) <= kEndMark) found |= uint64_t{1} << i;
-    }
-#endif
-    marks[word] = found;
-  }
-  // Bytes past the fill are left from an earlier block: never a line's end.
-  const std::size_t last = channel.fill / 64;
-  if (last < kMarkWords) {
-    marks[last] &= (uint64_t{1} << (channel.fill % 64)) - 1;
-    std::fill(marks + last + 1, marks + kMarkWords, uint64_t{0});
-  }
-}
-
 // CR, LF, 0x00 and 0x1A, by their bits.
 constexpr uint32_t kLineBytes = 1u << kCR | 1u << kLF | 1u << 0 | 1u << kEndMark;
 
@@ -256,7 +223,8 @@ bool IsLineByte(char c) noexcept {
 
 // The index of the first CR, LF, 0x00 or 0x1A at or after `from`, which is
 // below the fill; the fill when there is none.
-std::size_t FindLineByte(const TextChannel& in, std::size_t from) noexcept {
+[[gnu::always_inline]] inline std::size_t FindLineByte(const TextChannel& in,
+                                                       std::size_t from) noexcept {
   std::size_t word = from / 64;
   uint64_t marks = in.marks[word] & (~uint64_t{0} << (from % 64));
   for (;;) {
@@ -288,7 +256,7 @@ bool ReadNextBlock(TextChannel& channel) {
   channel.position = 0;
   channel.fill = got;
   channel.at_end = got == 0;
-  MarkLineBytes(channel);
+  MarkLineBytes(channel.buffer(), got, channel.marks);
   return got != 0;
 }
 
@@ -354,20 +322,31 @@ void AssembleLine(TextChannel& in) {
   }
 }
 
-// The common line: it ends at a CR in the buffer, with the byte after the CR
-// there too, and it fits. `carried` of its bytes lie just in front of the
-// buffer's next byte: the start of a line that went on from the block
-// before. It is seen where it lies. False, with nothing taken, for any
-// other line.
-[[gnu::always_inline]] inline bool TakePlainLine(TextChannel& in, std::size_t carried,
-                                                std::string_view* line) noexcept {
-  const std::size_t start = in.position;
-  if (in.at_end || start >= in.fill) return false;
+// The common line, a plain one: it ends at a CR in the buffer, with the byte
+// after the CR there too, and it fits in `room`. The line at `start`, below
+// `fill`, with `carried` bytes in front of it (the start of a line that went
+// on from the block before) is seen where it lies when it is plain: `*line`
+// is set and where the next line starts is returned; 0 for any other line.
+[[gnu::always_inline]] inline std::size_t PlainLineAt(const TextChannel& in, std::size_t start,
+                                                      std::size_t fill, std::size_t carried,
+                                                      std::size_t room,
+                                                      std::string_view* line) noexcept {
+  const char* const bytes = in.buffer();
   const std::size_t stop = FindLineByte(in, start);
   const std::size_t length = carried + stop - start;
-  if (stop + 1 >= in.fill || in.buffer()[stop] != kCR || length > LineRoom()) return false;
-  *line = std::string_view(in.buffer() + start - carried, length);
-  in.position = in.buffer()[stop + 1] == kLF ? stop + 2 : stop + 1;
+  if (stop + 1 >= fill || bytes[stop] != kCR || length > room) return 0;
+  *line = std::string_view(bytes + start - carried, length);
+  return bytes[stop + 1] == kLF ? stop + 2 : stop + 1;
+}
+
+// Takes the next line when it is plain; false, with nothing taken, for any
+// other line.
+[[gnu::always_inline]] inline bool TakePlainLine(TextChannel& in, std::size_t carried,
+                                                 std::string_view* line) noexcept {
+  if (in.at_end || in.position >= in.fill) return false;
+  const std::size_t next = PlainLineAt(in, in.position, in.fill, carried, LineRoom(), line);
+  if (next == 0) return false;
+  in.position = next;
   return true;
 }
 
@@ -377,10 +356,11 @@ void AssembleLine(TextChannel& in) {
 // other is assembled.
 [[gnu::noinline]] bool NextOtherLine(TextChannel& in, std::string_view* line) {
   char byte;
+  const bool used_up = in.position >= in.fill;
   if (!PeekByte(in, &byte)) return false;
-  // The look may have read the next block, whose first line is then seen
-  // where it lies when it is plain.
-  if (TakePlainLine(in, 0, line)) return true;
+  // A block the look read: its first line is seen where it lies when it is
+  // plain. A line in a block read before is not plain, or it was taken.
+  if (used_up && TakePlainLine(in, 0, line)) return true;
   in.line.clear();
   if (FindLineByte(in, in.position) == in.fill) {
     const std::size_t carried = in.fill - in.position;
@@ -467,9 +447,26 @@ bool AtEndOfFile(ChannelNumber channel, CallSite site) {
   return !PeekByte(InputChannel(channel, ErrorCode::BadFileMode), &byte);
 }
 
-bool ReadNextLine(ChannelNumber channel, std::string_view* line, CallSite site) {
+std::size_t ReadNextLines(ChannelNumber channel, std::span<std::string_view> lines, CallSite site) {
   const ProgramStep step(site);
-  return NextLine(InputChannel(channel, ErrorCode::BadFileMode), line);
+  TextChannel& in = InputChannel(channel, ErrorCode::BadFileMode);
+  if (lines.empty() || !NextLine(in, &lines[0])) return 0;
+  // The lines after it are taken while they are plain. The room is this
+  // read's; the buffer's fill and position are kept in locals, as the views
+  // stored might otherwise be the record's fields to the compiler, which
+  // would reload them for each line.
+  const std::size_t room = LineRoom();
+  const std::size_t fill = in.fill;
+  std::size_t position = in.position;
+  std::size_t taken = 1;
+  while (!in.at_end && taken < lines.size() && position < fill) {
+    const std::size_t next = PlainLineAt(in, position, fill, 0, room, &lines[taken]);
+    if (next == 0) break;
+    position = next;
+    ++taken;
+  }
+  in.position = position;
+  return taken;
 }
 
 void ReadLineInto(ChannelNumber channel, Text& line, CallSite site) {

@@ -51,18 +51,29 @@ class TextFileTest : public testsupport::WorkFolderTest {
     return LinesOf("IN.TXT");
   }
 
-  // Every line of a file as a scan reads it, through ReadNextLine; the text
-  // space holds nothing for them.
-  std::vector<std::string> ScannedLinesOf(const std::string& name) {
+  // Every line of a file as a scan reads it, through ReadNextLines taking
+  // up to `at_once` lines at a time; the text space holds nothing for them.
+  std::vector<std::string> ScannedLinesOf(const std::string& name, std::size_t at_once) {
     std::vector<std::string> lines;
     OpenForInput(1, name);
     const std::size_t open = TextSpaceInUse();
-    std::string_view line;
-    while (ReadNextLine(1, &line)) {
+    std::vector<std::string_view> read(at_once);
+    while (const std::size_t n = ReadNextLines(1, read)) {
+      EXPECT_LE(n, at_once);
       EXPECT_EQ(TextSpaceInUse(), open) << "line " << lines.size() + 1;
-      lines.emplace_back(line);
+      lines.insert(lines.end(), read.begin(), read.begin() + static_cast<std::ptrdiff_t>(n));
     }
     CloseChannel(1);
+    return lines;
+  }
+
+  // The lines of a scan, which are the same whether it takes one line at a
+  // time, a few or a whole block's worth.
+  std::vector<std::string> ScannedLinesOf(const std::string& name) {
+    const std::vector<std::string> lines = ScannedLinesOf(name, 32);
+    for (const std::size_t at_once : {1u, 3u}) {
+      EXPECT_EQ(ScannedLinesOf(name, at_once), lines) << at_once << " at once";
+    }
     return lines;
   }
 
@@ -251,9 +262,9 @@ TEST_F(TextFileTest, ScannedLineMustFitInTheTextSpace) {
                   OpenForInput(1, "IN");
                   Text hog(std::string(kMaxTextLength, 'x'));
                   Text rest(std::string(kTextSpaceBytes - TextSpaceInUse() - first.size() + 1 - spare, 'x'));
-                  std::string_view line;
-                  ReadNextLine(1, &line);
-                  EXPECT_EQ(line, first);
+                  std::string_view line[1];
+                  ReadNextLines(1, line);
+                  EXPECT_EQ(line[0], first);
                   CloseChannel(1);
                 }),
                 spare == 0 ? 14 : kNoEnd)
@@ -262,10 +273,29 @@ TEST_F(TextFileTest, ScannedLineMustFitInTheTextSpace) {
   }
   EXPECT_EQ(EndStatusOf([] {
               OpenForOutput(2, "OUT");
-              std::string_view line;
-              ReadNextLine(2, &line);
+              std::string_view line[1];
+              ReadNextLines(2, line);
             }),
             54);
+}
+
+// Lines read at once are each checked against the room: a line that does
+// not fit is never read with the lines before it, which come first, and the
+// read that reaches it ends the run with 14.
+TEST_F(TextFileTest, LinesReadAtOnceStopBeforeOneThatDoesNotFit) {
+  WriteFile(PathOf("IN"), "AB\r\nCDE\r\nFGHIJ\r\n");
+  std::vector<std::string> read;
+  EXPECT_EQ(EndStatusOf([&] {
+              OpenForInput(1, "IN");
+              Text hog(std::string(kMaxTextLength, 'x'));
+              Text rest(std::string(kTextSpaceBytes - TextSpaceInUse() - 3, 'x'));
+              std::string_view lines[8];
+              while (const std::size_t n = ReadNextLines(1, lines)) {
+                read.emplace_back(std::to_string(n) + ":" + std::string(lines[n - 1]));
+              }
+            }),
+            14);
+  EXPECT_EQ(read, (Lines{"2:CDE"}));
 }
 
 TEST_F(TextFileTest, ReadLineIntoReplacesWhatTheLineHeld) {
@@ -291,8 +321,8 @@ TEST_F(TextFileTest, LineBeyondTheLongestTextEndsTheRun) {
             14);
   EXPECT_EQ(EndStatusOf([] {
               OpenForInput(1, "OVER");
-              std::string_view line;
-              ReadNextLine(1, &line);
+              std::string_view line[1];
+              ReadNextLines(1, line);
             }),
             14);
 }
