@@ -66,20 +66,25 @@ struct Replacement {
   std::uint64_t old_end = 0;   // old bytes lie from `written` to here (none when not beyond it)
 };
 
-/// Writes the next `bytes` of the new content of a file opened for writing,
-/// as WriteBlock writes them, the first at its start. Wherever the process
-/// is ended meanwhile, even by SIGKILL, the file holds its old content, a
-/// beginning of the new content, or the new content: it is cut first only
-/// where a write would leave old bytes after new ones. So the first write
-/// reads back the old start (where the handle allows) and the old length; it
-/// goes over the old content uncut when it reaches the old end, and leaves the
-/// file as it was when the old start is these very bytes, old bytes after
-/// them staying until a later write reaches the old end, or is cut to its
-/// start first, or EndReplacement cuts them off. Otherwise the old content
-/// is cut first to the start it shares with the bytes (to nothing when it
-/// cannot be read back). A write that the file-size limit could cut short
-/// over old bytes is made on a cut file too. A file that takes only part of
-/// the bytes holds just the new content it took.
+/// Writes the next `bytes` of a file's new content, as WriteBlock writes
+/// them: the first at the start of a file just opened for writing, later ones
+/// after those before. Wherever the process is ended meanwhile, even by
+/// SIGKILL, the file holds its old content, a beginning of the new content,
+/// or the new content, and it is cut only where a write would otherwise
+/// leave old bytes after new ones:
+/// - the first write reads back the old start (where the handle allows) and
+///   learns the old length; it goes over the old content uncut when it
+///   reaches the old end, and leaves the file as it was when the old start is
+///   these very bytes (the old bytes after them stay); otherwise the file is
+///   cut first to the start the old content shares with the bytes (to
+///   nothing when that cannot be read back);
+/// - a later write while old bytes stay goes over them uncut when it reaches
+///   the old end, and is made on a file cut to what was written when it
+///   stops short of it;
+/// - a write over old bytes that the file-size limit could take short is
+///   made on a file cut as if it stopped short.
+/// A file that takes only part of the bytes holds just the new content it
+/// took.
 FileOutcome ReplaceContent(FileHandle handle, Replacement* replacement, std::string_view bytes,
                            std::size_t* written);
 

@@ -410,7 +410,11 @@ TextChannel& InputChannel(ChannelNumber channel, ErrorCode when_output) {
 }
 
 // ---------------------------------------------------------------------------
-// Output.
+// Output: what a channel writes, block by block, replaces its file's old
+// content from the start (host::ReplaceContent), so that a run ended at any
+// moment leaves the old content, a beginning of the new one, or the new one;
+// the close, also the one at a fatal end, ends the replacement, and the file
+// then holds just what was written.
 
 TextChannel& OutputChannel(ChannelNumber channel) {
   TextChannel* found = FindChannel(channel);
