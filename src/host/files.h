@@ -61,9 +61,9 @@ FileOutcome WriteBlock(FileHandle handle, std::string_view bytes,
 /// from its start by ReplaceContent and ended by EndReplacement: how much of
 /// the new content is written, and how far old bytes may still lie beyond it.
 struct Replacement {
-  bool started = false;        // the first bytes have gone to the file
-  std::uint64_t written = 0;   // the length of the new content written so far
-  std::uint64_t old_end = 0;   // old bytes lie from `written` to here (none when not beyond it)
+  bool started = false;       // the first bytes have gone to the file
+  std::uint64_t written = 0;  // the length of the new content written so far
+  std::uint64_t old_end = 0;  // old bytes lie from `written` to here (none when not beyond it)
 };
 
 /// Writes the next `bytes` of a file's new content, as WriteBlock writes

@@ -9,6 +9,10 @@
 // new content or its new content, the listings are untouched, and no
 // listing has two headers. An interrupted call is made again, so EINTR
 // never changes the run.
+//
+// Beside it: the cuts a run makes in replacing its files, traced for a table
+// of old headers and COUNT files (none on a rerun), and a run under a
+// file-size limit killed at each of its calls.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
