@@ -137,8 +137,9 @@ bool ScanWhole(const char* name, unsigned long long* total, ListingTotals* total
 // the file is its old content, a beginning of the new one or the new one.
 // So a write goes over old bytes uncut only where it leaves none after new
 // ones, and is otherwise made on a file cut to a beginning of the new
-// content. The old start is read back, one byte more than a block, and with
-// it the old length (from the file's status when the read-back is full).
+// content. The old start is read back, one byte more than a block, to the
+// file's end, and with it the old length (from the file's status when the
+// read-back is full).
 // The first block goes over the old content uncut when it reaches the old
 // end (and the file-size limit lets it in whole), or when the old start is
 // that very block; old bytes left after it go before a later block that
@@ -162,9 +163,13 @@ bool GoesInWhole(off_t end) {
 bool CutBeforeFirstBlock(int fd, std::string_view block, Replacing* file) {
   if (!g_with_calls) return true;
   char old[513];
-  const ssize_t got = pread(fd, old, sizeof old, 0);
-  if (got < 0) return false;
-  const std::size_t seen = static_cast<std::size_t>(got);
+  std::size_t seen = 0;  // to the end, which only a read that gives nothing shows
+  while (seen < sizeof old) {
+    const ssize_t got = pread(fd, old + seen, sizeof old - seen, static_cast<off_t>(seen));
+    if (got < 0) return false;
+    if (got == 0) break;
+    seen += static_cast<std::size_t>(got);
+  }
   std::size_t shared = 0;
   while (shared < seen && shared < block.size() && old[shared] == block[shared]) ++shared;
   off_t length = static_cast<off_t>(seen);

@@ -195,8 +195,7 @@ FileOutcome CutTo(FileHandle handle, std::uint64_t length) {
 }
 
 // The old content is read back up to one byte more than a block, the most
-// the channels write at once. The read-back lies in the file's first page,
-// so a read of fewer bytes has met the file's end.
+// the channels write at once.
 constexpr std::size_t kReadBack = 513;
 constexpr std::uint64_t kUnknownLength = UINT64_MAX;
 
@@ -217,15 +216,24 @@ struct OldContent {
   std::uint64_t length = kUnknownLength;
 };
 
-// Reads back the old start. A handle for writing only reads nothing back and
-// shares nothing known, but its file's status still tells the length. The
-// status is asked only where the read-back leaves the length open and the
-// write needs it: when all it compared is shared.
+// Reads back the old start, to the file's end or the read-back's. Only a
+// read that gives nothing shows the end: a file system may give fewer bytes
+// than asked before it (FUSE may), and an old length taken too short would
+// leave old bytes after the new content. A handle for writing only reads
+// nothing back and shares nothing known, but its file's status still tells
+// the length. The status is asked only where the read-back leaves the length
+// open and the write needs it: when all it compared is shared.
 OldContent ReadOldStart(FileHandle handle, std::string_view bytes) {
   char old[kReadBack];
-  const ssize_t got = RetryInterrupted([&] { return ::pread(handle, old, sizeof old, 0); });
-  if (got < 0) return {0, RegularFileLength(handle)};
-  const std::size_t seen = static_cast<std::size_t>(got);
+  std::size_t seen = 0;
+  while (seen < sizeof old) {
+    const ssize_t got = RetryInterrupted([&] {
+      return ::pread(handle, old + seen, sizeof old - seen, static_cast<off_t>(seen));
+    });
+    if (got < 0) return {0, RegularFileLength(handle)};
+    if (got == 0) break;
+    seen += static_cast<std::size_t>(got);
+  }
   const std::size_t comparable = std::min(seen, bytes.size());
   std::size_t shared = 0;
   while (shared < comparable && old[shared] == bytes[shared]) ++shared;

@@ -538,6 +538,37 @@ TEST(FaultSweep, ReplacedFilesAreCutOnlyWhereOldBytesWouldFollowNewOnes) {
   }
 }
 
+// A read-back that gives fewer bytes than asked (as a FUSE file system may)
+// is not taken for the end of the old content: a COUNT far longer than the
+// new one, whose first read-back is made to give 5 bytes, still ends as the
+// new COUNT and nothing after it.
+TEST(FaultSweep, AShortReadBackIsNotTakenForTheEndOfTheOldContent) {
+  ASSERT_TRUE(std::filesystem::exists(kStrace)) << "strace is missing (scripts/install-deps)";
+  TempDir dir;
+  const OneListing fresh = WriteOneListing(dir);
+  WriteFile(dir / "COUNT", std::string(900, 'c'));
+  TempDir work;
+  std::filesystem::copy(dir.path(), work / "clean", std::filesystem::copy_options::recursive);
+  const Ended clean = Spawn({kStrace, "-y", "-e", "trace=pread64", "-o", work / "trace",
+                             Kvl71Binary()},
+                            work / "clean", RunEnvironment(), work / "clean.out");
+  ASSERT_EQ(clean.exit_status, 0) << clean.out;
+  // The occurrence of pread64 that first reads COUNT back.
+  int occurrence = 0;
+  std::istringstream lines(ReadFile(work / "trace"));
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("pread64(")) continue;
+    ++occurrence;
+    if (line.find("/COUNT>") != std::string::npos) break;
+  }
+  const Ended ended =
+      Spawn({kStrace, "-o", "/dev/null", "-e", "trace=pread64", "-e",
+             "inject=pread64:retval=5:when=" + std::to_string(occurrence), Kvl71Binary()},
+            dir.path(), RunEnvironment(), work / "out");
+  EXPECT_EQ(ended.exit_status, 0) << ended.out;
+  EXPECT_EQ(ReadFile(dir / "COUNT"), fresh.count);
+}
+
 // Under a file-size limit that the header's second write meets, over an old
 // header as long as the new one and with its first block: the write would
 // go in part over old bytes, so the header is cut to its first block
