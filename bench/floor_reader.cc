@@ -26,13 +26,14 @@
 // listing: the working folder read at each of its four opens (a name is
 // completed with it), the status of each file read (it must not be a
 // folder), the rule for a replaced file (the old start of the count file and
-// of the header read back, and each cut to the start it shares with its new
-// first block unless the old content is wholly a beginning of that), and one
-// progress line of 48 bytes on standard output, in one write.
+// of the header read back, and a cut only where a write would leave old
+// bytes after new ones), and one progress line of 48 bytes on standard
+// output, in one write.
 //
 // --noatime: files read are opened as kvl71 opens them, without updating
 // their access time. Every open is close-on-exec, as kvl71's are.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -133,44 +134,94 @@ bool ScanWhole(const char* name, unsigned long long* total, ListingTotals* total
 }
 
 // Under the rule for a replaced file (--with-calls): whenever the run ends,
-// the file is its old content, a beginning of the new one or the new one. So
-// the old start is read back, one byte more than a block, and the file cut to
-// what it shares with the new first block before that block goes over it; it
-// is not cut when the old content is wholly a beginning of the new one.
-// Without the rule nothing is cut.
-bool CutForReplacing(int fd, std::string_view first_block) {
+// the file is its old content, a beginning of the new one or the new one.
+// So a write goes over old bytes uncut only where it leaves none after new
+// ones, and is otherwise made on a file cut to a beginning of the new
+// content. The old start is read back, one byte more than a block, to the
+// file's end, and with it the old length (from the file's status when the
+// read-back is full).
+// The first block goes over the old content uncut when it reaches the old
+// end (and the file-size limit lets it in whole), or when the old start is
+// that very block; old bytes left after it go before a later block that
+// stops short of the old end, or at the close. Else the file is cut to the
+// start it shares with the first block. Without the rule nothing is cut.
+struct Replacing {
+  off_t written = 0;
+  off_t old_end = 0;  // old bytes lie from `written` to here
+};
+
+// Whether a write over old bytes ending at `end` goes in whole: the
+// file-size limit, read once, is what could take it short.
+bool GoesInWhole(off_t end) {
+  static const rlim_t limit = [] {
+    struct rlimit fsize;
+    return getrlimit(RLIMIT_FSIZE, &fsize) == 0 ? fsize.rlim_cur : rlim_t{0};
+  }();
+  return limit == RLIM_INFINITY || static_cast<rlim_t>(end) <= limit;
+}
+
+bool CutBeforeFirstBlock(int fd, std::string_view block, Replacing* file) {
   if (!g_with_calls) return true;
   char old[513];
-  const ssize_t got = pread(fd, old, sizeof old, 0);
-  if (got < 0) return false;
-  const std::size_t seen = static_cast<std::size_t>(got);
-  std::size_t shared = 0;
-  while (shared < seen && shared < first_block.size() && old[shared] == first_block[shared]) {
-    ++shared;
+  std::size_t seen = 0;  // to the end, which only a read that gives nothing shows
+  while (seen < sizeof old) {
+    const ssize_t got = pread(fd, old + seen, sizeof old - seen, static_cast<off_t>(seen));
+    if (got < 0) return false;
+    if (got == 0) break;
+    seen += static_cast<std::size_t>(got);
   }
-  if (shared == seen && seen < sizeof old) return true;  // all of it a beginning
+  std::size_t shared = 0;
+  while (shared < seen && shared < block.size() && old[shared] == block[shared]) ++shared;
+  off_t length = static_cast<off_t>(seen);
+  if (seen == sizeof old && shared == block.size()) {
+    struct stat status;
+    if (fstat(fd, &status) != 0) return false;
+    length = status.st_size;
+  }
+  const off_t end = static_cast<off_t>(block.size());
+  if (seen < sizeof old && end >= length && (shared == seen || GoesInWhole(end))) return true;
+  if (shared == block.size() && length > end) {
+    file->old_end = length;
+    return true;
+  }
   return ftruncate(fd, static_cast<off_t>(shared)) == 0;
+}
+
+bool CutBeforeLaterBlock(int fd, std::size_t size, Replacing* file) {
+  if (file->old_end <= file->written) return true;
+  const off_t end = file->written + static_cast<off_t>(size);
+  if (end >= file->old_end && GoesInWhole(end)) return true;
+  file->old_end = 0;
+  return ftruncate(fd, file->written) == 0;
 }
 
 // Writes `content` over the file `name` in blocks of 512 bytes.
 bool WriteOver(const std::string& name, std::string_view content) {
   const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0 || !AfterOpen(fd, false)) return false;
-  bool ok = CutForReplacing(fd, content.substr(0, 512));
+  Replacing file;
+  bool ok = true;
   for (std::size_t at = 0; ok && at < content.size(); at += 512) {
     const std::string_view block = content.substr(at, 512);
-    ok = write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size());
+    ok = (at == 0 ? CutBeforeFirstBlock(fd, block, &file)
+                  : CutBeforeLaterBlock(fd, block.size(), &file)) &&
+         write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size());
+    file.written += static_cast<off_t>(block.size());
   }
+  if (ok && file.old_end > file.written) ok = ftruncate(fd, file.written) == 0;
   close(fd);
   return ok;
 }
 
-// What a run writes for a listing: COUNT's two figure lines, each figure
-// after a blank (the sign position of kvl71's figure texts), and a 750-byte
-// header whose first block is the same for every listing and whose last 238
-// bytes hold the totals, as the headers of one collection are.
+// What a run writes for a listing: COUNT's two figure lines, the count and
+// the kilobytes right-aligned in six and seven places, as long as kvl71's
+// figure texts are, and a 750-byte header whose first block is the same for
+// every listing and whose last 238 bytes hold the totals, as the headers of
+// one collection are.
 std::string CountContent(const ListingTotals& totals) {
-  return " " + std::to_string(totals.entries) + "\r\n " + std::to_string(totals.bytes) + "\r\n";
+  char lines[64];
+  std::snprintf(lines, sizeof lines, "%6llu\r\n%7llu\r\n", totals.entries, totals.bytes / 1024);
+  return lines;
 }
 
 std::string HeaderContent(const ListingTotals& totals) {

@@ -2,12 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "host/retry.h"
@@ -186,65 +188,154 @@ FileOutcome WriteBlock(FileHandle handle, std::string_view bytes,
 
 namespace {
 
-FileOutcome CutTo(FileHandle handle, off_t length) {
-  const int result = RetryInterrupted([&] { return ::ftruncate(handle, length); });
+FileOutcome CutTo(FileHandle handle, std::uint64_t length) {
+  const int result =
+      RetryInterrupted([&] { return ::ftruncate(handle, static_cast<off_t>(length)); });
   return result == 0 ? FileOutcome::kDone : OutcomeOf(errno);
 }
 
 // The old content is read back up to one byte more than a block, the most
 // the channels write at once.
 constexpr std::size_t kReadBack = 513;
-constexpr off_t kNoCut = -1;
+constexpr std::uint64_t kUnknownLength = UINT64_MAX;
 
-// The length to cut the old content of a file to before `bytes` go over it
-// from its start: the length of the start the old content shares with them
-// (the most of it that is a beginning of the new content), or kNoCut when
-// the whole old content is a beginning of them. An old content that cannot
-// be read back (a handle for writing only) shares nothing known: 0.
-off_t SharedStart(FileHandle handle, std::string_view bytes) {
+// The length of the file behind the handle, from its status; unknown unless
+// it is a regular file (a pipe or a device has no old content to keep).
+std::uint64_t RegularFileLength(FileHandle handle) noexcept {
+  struct stat st;
+  if (RetryInterrupted([&] { return ::fstat(handle, &st); }) != 0 || !S_ISREG(st.st_mode)) {
+    return kUnknownLength;
+  }
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+// The old content as the first write of a replacement finds it: the length
+// of the start it shares with the bytes, and its own length where known.
+struct OldContent {
+  std::uint64_t shared = 0;
+  std::uint64_t length = kUnknownLength;
+};
+
+// Reads back the old start, to the file's end or the read-back's. Only a
+// read that gives nothing shows the end: a file system may give fewer bytes
+// than asked before it (FUSE may), and an old length taken too short would
+// leave old bytes after the new content. A handle for writing only reads
+// nothing back and shares nothing known, but its file's status still tells
+// the length. The status is asked only where the read-back leaves the length
+// open and the write needs it: when all it compared is shared.
+OldContent ReadOldStart(FileHandle handle, std::string_view bytes) {
   char old[kReadBack];
   std::size_t seen = 0;
-  std::size_t shared = 0;
-  for (;;) {
+  while (seen < sizeof old) {
     const ssize_t got = RetryInterrupted([&] {
       return ::pread(handle, old + seen, sizeof old - seen, static_cast<off_t>(seen));
     });
-    if (got < 0) return 0;
-    if (got == 0) return kNoCut;  // the end, and all of it shared
+    if (got < 0) return {0, RegularFileLength(handle)};
+    if (got == 0) break;
     seen += static_cast<std::size_t>(got);
-    const std::size_t comparable = std::min(seen, bytes.size());
-    while (shared < comparable && old[shared] == bytes[shared]) ++shared;
-    if (shared < seen || seen == sizeof old) return static_cast<off_t>(shared);
   }
+  const std::size_t comparable = std::min(seen, bytes.size());
+  std::size_t shared = 0;
+  while (shared < comparable && old[shared] == bytes[shared]) ++shared;
+  if (seen < sizeof old) return {shared, seen};
+  return {shared, shared == comparable ? RegularFileLength(handle) : kUnknownLength};
+}
+
+// The file-size limit of the process, read once (a run never changes its
+// own); 0 when it cannot be read, so that no write is taken to fit.
+std::uint64_t FileSizeLimit() noexcept {
+  static const std::uint64_t limit = [] {
+    struct rlimit fsize;
+    if (::getrlimit(RLIMIT_FSIZE, &fsize) != 0) return std::uint64_t{0};
+    return fsize.rlim_cur == RLIM_INFINITY ? UINT64_MAX : std::uint64_t{fsize.rlim_cur};
+  }();
+  return limit;
+}
+
+// Whether a write over bytes the file holds, ending at `end`, goes in whole.
+// Those bytes need no new room on the medium, and a block-sized write that
+// does is refused whole; the file-size limit alone takes a write short, and
+// a short write over old bytes would leave old ones after new ones.
+bool GoesInWhole(std::uint64_t end) noexcept { return end <= FileSizeLimit(); }
+
+constexpr std::uint64_t kNoCut = UINT64_MAX;
+
+// The length to cut the file to before the first write of a replacement
+// goes over it, or kNoCut; sets where the old bytes left after it end.
+std::uint64_t CutBeforeFirstWrite(FileHandle handle, std::string_view bytes,
+                                  std::uint64_t* old_end) {
+  const OldContent old = ReadOldStart(handle, bytes);
+  *old_end = 0;
+  if (old.length == kUnknownLength) return old.shared;
+  // The one write turns the old content into the new start: no cut, unless
+  // it changes old bytes and the file could take it only in part.
+  if (bytes.size() >= old.length && (old.shared == old.length || GoesInWhole(bytes.size()))) {
+    return kNoCut;
+  }
+  // The old start is these very bytes: the write leaves the file as it was,
+  // its old content, and the old bytes after them stay for now.
+  if (old.shared == bytes.size()) {
+    *old_end = old.length;
+    return kNoCut;
+  }
+  return old.shared;
+}
+
+// The length to cut the file to before a later write of `size` bytes goes
+// on at `at`, or kNoCut. A write that reaches the old end leaves no old byte
+// behind; one that stops short of it would leave some after the new ones,
+// so the old bytes are cut off first.
+std::uint64_t CutBeforeLaterWrite(std::uint64_t at, std::size_t size, std::uint64_t old_end) {
+  if (old_end <= at) return kNoCut;
+  const std::uint64_t end = at + size;
+  return end >= old_end && GoesInWhole(end) ? kNoCut : at;
 }
 
 }  // namespace
 
-FileOutcome TruncateFile(FileHandle handle) { return CutTo(handle, 0); }
-
-FileOutcome ReplaceContent(FileHandle handle, std::string_view bytes,
+FileOutcome ReplaceContent(FileHandle handle, Replacement* replacement, std::string_view bytes,
                            std::size_t* written) {
   *written = 0;
   // Whenever the run ends, by any signal, the file must be its old content, a
-  // beginning of the new one, or the new one. So the old content is first cut
-  // to the start it shares with the bytes, which is a beginning of the new
-  // content, and the bytes then go over it: no old byte ever follows a new
-  // one, and none is left that differs from the new content. An old content
-  // that is all a beginning of the bytes is not cut at all. Files rewritten
-  // with much the same content (the headers of one collection share their
-  // opening bytes) are rarely cut to nothing, and that matters: ext4 starts
-  // writing a file out at its close when it was cut to length 0, its guard
-  // for programs that replace files without a sync, which made each
-  // replaced header cost ten times its own writing.
-  const off_t keep = SharedStart(handle, bytes);
-  if (keep != kNoCut) {
-    const FileOutcome cut = CutTo(handle, keep);
-    if (cut != FileOutcome::kDone) return cut;
+  // beginning of the new one, or the new one. The bytes of one write go in
+  // together; so a write is made uncut where it leaves no old byte after a
+  // new one, and otherwise after a cut to a beginning of the new content. A
+  // nightly run rewrites its headers with the same first block and COUNT with
+  // the same length, and then cuts nothing: a cut that shortens a file costs
+  // ext4 more than the writing (it frees blocks that the next write takes
+  // again), and one to length 0 has ext4 write the file out at its close,
+  // its guard for programs that replace files without a sync. Where a cut is
+  // needed it keeps the start the old content shares with the bytes, so the
+  // headers of one collection are rarely cut to nothing.
+  const bool first = !replacement->started;
+  std::uint64_t old_end = replacement->old_end;
+  const std::uint64_t cut = first ? CutBeforeFirstWrite(handle, bytes, &old_end)
+                                  : CutBeforeLaterWrite(replacement->written, bytes.size(),
+                                                        old_end);
+  if (cut != kNoCut) {
+    const FileOutcome outcome = CutTo(handle, cut);
+    if (outcome != FileOutcome::kDone) return outcome;
+    old_end = 0;
   }
+  replacement->started = true;
   const FileOutcome outcome = WriteBlock(handle, bytes, written);
-  // A file that took only part of the bytes holds just that part.
-  if (outcome != FileOutcome::kDone) CutTo(handle, static_cast<off_t>(*written));
+  replacement->written += *written;
+  replacement->old_end = old_end > replacement->written ? old_end : 0;
+  // A file that took only part of the bytes holds just the new content it took.
+  if (outcome != FileOutcome::kDone && (first || replacement->old_end != 0)) {
+    CutTo(handle, replacement->written);
+    replacement->old_end = 0;
+  }
   return outcome;
+}
+
+FileOutcome EndReplacement(FileHandle handle, Replacement* replacement) {
+  const bool emptied = !replacement->started;
+  const bool old_bytes_left = replacement->old_end > replacement->written;
+  replacement->started = true;
+  replacement->old_end = 0;
+  if (!emptied && !old_bytes_left) return FileOutcome::kDone;
+  return CutTo(handle, replacement->written);
 }
 
 FileOutcome CloseFile(FileHandle handle) {

@@ -1,5 +1,7 @@
-// File services of the host: open, create, read and write blocks, empty,
-// close, find a folder entry ignoring letter case, and the working folder.
+// File services of the host: open, create, read and write blocks, replace a
+// file's content so that an interrupted run leaves no mix of old and new
+// bytes, close, find a folder entry ignoring letter case, and the working
+// folder.
 //
 // Every refusal comes back as a `FileOutcome`, a small host-neutral class of
 // what went wrong; nothing here decides which error of the run it becomes.
@@ -9,6 +11,7 @@
 #define KVL71_HOST_FILES_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -54,18 +57,40 @@ FileOutcome ReadBlock(FileHandle handle, char* buffer, std::size_t capacity,
 FileOutcome WriteBlock(FileHandle handle, std::string_view bytes,
                        std::size_t* written);
 
-/// Empties the file; the position stays at its start.
-FileOutcome TruncateFile(FileHandle handle);
+/// The replacement of a file's whole content by new bytes, written in order
+/// from its start by ReplaceContent and ended by EndReplacement: how much of
+/// the new content is written, and how far old bytes may still lie beyond it.
+struct Replacement {
+  bool started = false;       // the first bytes have gone to the file
+  std::uint64_t written = 0;  // the length of the new content written so far
+  std::uint64_t old_end = 0;  // old bytes lie from `written` to here (none when not beyond it)
+};
 
-/// Replaces the whole content of a file opened for writing at its start with
-/// `bytes`, written as WriteBlock writes them: no old byte is left after
-/// them. A file that takes only part of them holds just that part. Wherever
-/// the process is ended meanwhile, even by SIGKILL, the file holds its old
-/// content or a beginning of the bytes: the old content is cut first to the
-/// start it shares with the bytes, read back where the handle allows, else
-/// to nothing.
-FileOutcome ReplaceContent(FileHandle handle, std::string_view bytes,
+/// Writes the next `bytes` of a file's new content, as WriteBlock writes
+/// them: the first at the start of a file just opened for writing, later ones
+/// after those before. Wherever the process is ended meanwhile, even by
+/// SIGKILL, the file holds its old content, a beginning of the new content,
+/// or the new content, and it is cut only where a write would otherwise
+/// leave old bytes after new ones:
+/// - the first write reads back the old start (where the handle allows) and
+///   learns the old length; it goes over the old content uncut when it
+///   reaches the old end, and leaves the file as it was when the old start is
+///   these very bytes (the old bytes after them stay); otherwise the file is
+///   cut first to the start the old content shares with the bytes (to
+///   nothing when that cannot be read back);
+/// - a later write while old bytes stay goes over them uncut when it reaches
+///   the old end, and is made on a file cut to what was written when it
+///   stops short of it;
+/// - a write over old bytes that the file-size limit could take short is
+///   made on a file cut as if it stopped short.
+/// A file that takes only part of the bytes holds just the new content it
+/// took.
+FileOutcome ReplaceContent(FileHandle handle, Replacement* replacement, std::string_view bytes,
                            std::size_t* written);
+
+/// Ends a replacement: the file then holds the new content written and no
+/// old byte after it; a file that was given no bytes is emptied.
+FileOutcome EndReplacement(FileHandle handle, Replacement* replacement);
 
 /// Closes the handle; it is gone whatever the outcome.
 FileOutcome CloseFile(FileHandle handle);

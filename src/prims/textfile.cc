@@ -47,7 +47,8 @@ struct TextChannel {
   std::size_t fill = 0;      // input: bytes in the buffer; output: waiting
   std::size_t position = 0;  // input: the next byte to hand out
   bool at_end = false;
-  bool truncation_pending = false;
+  // output: how far the file's old content is replaced by what was written
+  host::Replacement replacement;
   // input: a line that is not seen where it lies in the buffer is assembled
   // here; the storage is kept for the next such line.
   std::string line;
@@ -154,7 +155,6 @@ void SetUpChannel(Direction direction, ChannelNumber channel,
   record->direction = direction;
   record->handle = handle;
   record->full_name = std::move(full_name);
-  record->truncation_pending = direction == Direction::kOutput;
   // Room for an assembled line of two blocks, set aside now: reading grows it
   // only for a longer line.
   if (direction == Direction::kInput) record->line.reserve(2 * kBlockSize);
@@ -390,7 +390,11 @@ TextChannel& InputChannel(ChannelNumber channel, ErrorCode when_output) {
 }
 
 // ---------------------------------------------------------------------------
-// Output.
+// Output: what a channel writes, block by block, replaces its file's old
+// content from the start (host::ReplaceContent), so that a run ended at any
+// moment leaves the old content, a beginning of the new one, or the new one;
+// the close, also the one at a fatal end, ends the replacement, and the file
+// then holds just what was written.
 
 TextChannel& OutputChannel(ChannelNumber channel) {
   TextChannel* found = FindChannel(channel);
@@ -401,31 +405,31 @@ TextChannel& OutputChannel(ChannelNumber channel) {
   return *found;
 }
 
-// Hands the waiting bytes to the file; the first write replaces the old
-// content, and a channel closed before any write empties its file.
+// Hands the waiting bytes to the file, as the next part of the content that
+// replaces its old one.
 FileOutcome PutWaitingBytes(TextChannel& channel) {
+  if (channel.fill == 0) return FileOutcome::kDone;
   std::size_t written = 0;
   const std::string_view bytes(channel.buffer(), channel.fill);
-  FileOutcome outcome = FileOutcome::kDone;
-  if (!channel.truncation_pending) {
-    if (bytes.empty()) return FileOutcome::kDone;
-    outcome = host::WriteBlock(channel.handle, bytes, &written);
-  } else if (bytes.empty()) {
-    outcome = host::TruncateFile(channel.handle);
-  } else {
-    outcome = host::ReplaceContent(channel.handle, bytes, &written);
-  }
-  if (outcome == FileOutcome::kDone) {
-    channel.truncation_pending = false;
-    channel.fill = 0;
-  }
+  const FileOutcome outcome =
+      host::ReplaceContent(channel.handle, &channel.replacement, bytes, &written);
+  if (outcome == FileOutcome::kDone) channel.fill = 0;
   return outcome;
 }
 
-// Writes the waiting bytes. A refusal, or a file that takes fewer bytes,
-// closes the channel first, so the file keeps what it took.
-void WriteWaitingBytes(TextChannel& channel) {
+// Hands the waiting bytes to the file and ends the replacement of its old
+// content: the file then holds just what the channel wrote, nothing when it
+// wrote nothing.
+FileOutcome PutLastBytes(TextChannel& channel) {
   const FileOutcome outcome = PutWaitingBytes(channel);
+  if (outcome != FileOutcome::kDone) return outcome;
+  return host::EndReplacement(channel.handle, &channel.replacement);
+}
+
+// Writes the waiting bytes (with `put`). A refusal, or a file that takes
+// fewer bytes, closes the channel first, so the file keeps what it took.
+void WriteWaitingBytes(TextChannel& channel, FileOutcome (*put)(TextChannel&) = PutWaitingBytes) {
+  const FileOutcome outcome = put(channel);
   if (outcome != FileOutcome::kDone) FailChannel(channel, RefusalError(outcome, kWrite));
 }
 
@@ -503,7 +507,7 @@ void CloseChannel(ChannelNumber channel, CallSite site) {
   const ProgramStep step(site);
   TextChannel* open = FindChannel(channel);
   if (open == nullptr) return;
-  if (open->direction == Direction::kOutput) WriteWaitingBytes(*open);
+  if (open->direction == Direction::kOutput) WriteWaitingBytes(*open, PutLastBytes);
   const host::FileHandle handle = open->handle;
   ReleaseChannel(channel);
   const FileOutcome closed = host::CloseFile(handle);
@@ -523,7 +527,7 @@ void CloseAllChannelsAfterFailure() noexcept {
   for (ChannelNumber channel = 1; channel <= kLastChannel; ++channel) {
     TextChannel* open = FindChannel(channel);
     if (open == nullptr) continue;
-    if (open->direction == Direction::kOutput) PutWaitingBytes(*open);
+    if (open->direction == Direction::kOutput) PutLastBytes(*open);
     const host::FileHandle handle = open->handle;
     ReleaseChannel(channel);
     host::CloseFile(handle);

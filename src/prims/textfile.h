@@ -23,9 +23,11 @@ inline constexpr std::size_t kChannelBufferBytes = 512;
 void OpenForInput(ChannelNumber channel, std::string_view name,
                   CallSite site = CallSite::current());
 
-/// Opens a file for writing on `channel`: created when missing. An existing
-/// file keeps its content until the first write, which replaces it whole
-/// (the close empties it when nothing was written).
+/// Opens a file for writing on `channel`: created when missing. What is
+/// written replaces an existing file's content from its start, so that an
+/// interrupted run leaves its old content, a beginning of the new one, or the
+/// new one; an old end that nothing was written over goes at the close (the
+/// close empties a file that was given nothing).
 void OpenForOutput(ChannelNumber channel, std::string_view name,
                    CallSite site = CallSite::current());
 
@@ -55,15 +57,17 @@ void WriteText(ChannelNumber channel, std::string_view text, CallSite site = Cal
 /// Appends CR LF to an output channel.
 void WriteLineEnd(ChannelNumber channel, CallSite site = CallSite::current());
 
-/// Closes `channel`, writing what it holds; a channel not open is no error.
+/// Closes `channel`, writing what it holds; an output file then holds just
+/// what was written to it. A channel not open is no error.
 void CloseChannel(ChannelNumber channel, CallSite site = CallSite::current());
 
 /// Closes every open channel.
 void CloseAllChannels(CallSite site = CallSite::current());
 
 /// The close at the fatal end of a run: writes each open channel's waiting
-/// bytes and closes it, ignoring any refusal, and raises nothing, so the run
-/// ends with the failure that ended it. A channel whose own write failed was
+/// bytes, ends each output file at what was written, as a close does, and
+/// closes it, ignoring any refusal, and raises nothing, so the run ends with
+/// the failure that ended it. A channel whose own write failed was
 /// closed before that failure was raised.
 void CloseAllChannelsAfterFailure() noexcept;
 

@@ -9,9 +9,14 @@
 // new content or its new content, the listings are untouched, and no
 // listing has two headers. An interrupted call is made again, so EINTR
 // never changes the run.
+//
+// Beside it: the cuts a run makes in replacing its files, traced for a table
+// of old headers and COUNT files (none on a rerun), and a run under a
+// file-size limit killed at each of its calls.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +36,7 @@
 
 #include "support/child.h"
 #include "support/collection.h"
+#include "support/limits.h"
 #include "support/report.h"
 
 extern char** environ;
@@ -42,12 +48,16 @@ using namespace testsupport;
 const char* const kStrace = "/usr/bin/strace";
 
 // The files of the collection the checks look at, by their names on disk.
-const char* const kListings[] = {"LISTS/DIR1", "LISTS/DIR2", "LISTS/DIR3", "KVL.CFG"};
-const char* const kHeaders[] = {"LISTS/dir1.hed", "LISTS/DIR2.HED", "LISTS/DIR3.HED"};
+const char* const kListings[] = {"LISTS/DIR1", "LISTS/DIR2", "LISTS/DIR3", "LISTS/DIR4",
+                                 "LISTS/DIR5", "KVL.CFG"};
+const char* const kHeaders[] = {"LISTS/dir1.hed", "LISTS/DIR2.HED", "LISTS/DIR3.HED",
+                                "LISTS/DIR4.HED", "LISTS/DIR5.HED"};
 // Every entry a run may leave in the collection.
-const std::set<std::string> kEntries = {"KVL.CFG", "COUNT", "LISTS", "LISTS/DIR1",
-                                        "LISTS/DIR2", "LISTS/DIR3", "LISTS/dir1.hed",
-                                        "LISTS/DIR2.HED", "LISTS/DIR3.HED"};
+const std::set<std::string> kEntries = {
+    "KVL.CFG",        "COUNT",          "LISTS",          "LISTS/DIR1",     "LISTS/DIR2",
+    "LISTS/DIR3",     "LISTS/DIR4",     "LISTS/DIR5",     "LISTS/dir1.hed", "LISTS/DIR2.HED",
+    "LISTS/DIR3.HED", "LISTS/DIR4.HED", "LISTS/DIR5.HED"};
+const std::vector<std::string> kDescriptions = {"One", "Two", "Three", "Four", "Five"};
 
 // Calls that only manage the process's memory or end it, and the query of
 // the signal stack that the sanitizers make before each end of a function
@@ -81,10 +91,13 @@ RunOptions InZone(const TempDir& dir) {
   return options;
 }
 
-// The collection: three listings in LISTS; the header of listing 1 from a
+// The collection: five listings in LISTS; the header of listing 1 from a
 // run with another description, under a lower-case name; that of listing 2
-// a file of other bytes, longer than a header; none for listing 3; and a
-// COUNT shorter than the new one.
+// a file of other bytes, longer than a header; none for listing 3; that of
+// listing 4 its new first block followed by more bytes than a header has;
+// that of listing 5 from a run before its listing grew (as long as the new
+// one, other totals); and a COUNT that begins with the new one of listing 1
+// and goes on.
 void WriteCollection(const TempDir& dir) {
   MakeDir(dir / "LISTS");
   WriteFile(dir / "LISTS/DIR1", CrLfLines(SampleListing()));
@@ -92,14 +105,22 @@ void WriteCollection(const TempDir& dir) {
   std::vector<std::string> third;
   for (int i = 0; i < 12; ++i) third.push_back(EntryLine("UTIL.ZIP", 250000 + i));
   WriteFile(dir / "LISTS/DIR3", CrLfLines(third));
-  WriteFile(dir / "KVL.CFG", SampleConfig({"Old one", "Two", "Three"}, "LISTS\\"));
+  WriteFile(dir / "LISTS/DIR4", CrLfLines({EntryLine("TOOL.ZIP", 7000)}));
+  WriteFile(dir / "LISTS/DIR5", CrLfLines({EntryLine("DOC.ZIP", 1000)}));
+  std::vector<std::string> earlier_descriptions = kDescriptions;
+  earlier_descriptions[0] = "Old one";
+  WriteFile(dir / "KVL.CFG", SampleConfig(earlier_descriptions, "LISTS\\"));
   const RunResult earlier = RunKvl71(InZone(dir));
   ASSERT_EQ(earlier.exit_status, 0) << earlier.out;
   std::filesystem::rename(dir / "LISTS/DIR1.HED", dir / "LISTS/dir1.hed");
   WriteFile(dir / "LISTS/DIR2.HED", std::string(900, 'x'));
   std::filesystem::remove(dir / "LISTS/DIR3.HED");
-  WriteFile(dir / "COUNT", "old\r\n");
-  WriteFile(dir / "KVL.CFG", SampleConfig({"One", "Two", "Three"}, "LISTS\\"));
+  WriteFile(dir / "LISTS/DIR4.HED", ReadFile(dir / "LISTS/DIR4.HED").substr(0, 512) +
+                                        std::string(300, 'z'));
+  WriteFile(dir / "LISTS/DIR5",
+            CrLfLines({EntryLine("DOC.ZIP", 1000), EntryLine("DOC2.ZIP", 2000)}));
+  WriteFile(dir / "COUNT", "     2\r\n    126\r\nold\r\n");
+  WriteFile(dir / "KVL.CFG", SampleConfig(kDescriptions, "LISTS\\"));
 }
 
 void CopyCollection(const TempDir& from, const std::string& to) {
@@ -329,13 +350,17 @@ TEST(FaultSweep, EveryCallFailedOrKilledLeavesOldOrNewFilesAndTheRightEnd) {
 
   // The COUNT of each listing, as a run of that listing alone leaves it.
   std::vector<std::string> counts;
-  for (const char* listing : {"LISTS/DIR1", "LISTS/DIR2", "LISTS/DIR3"}) {
+  for (const char* listing : {"LISTS/DIR1", "LISTS/DIR2", "LISTS/DIR3", "LISTS/DIR4",
+                              "LISTS/DIR5"}) {
     TempDir one;
     WriteFile(one / "KVL.CFG", SampleConfig({"One"}, ""));
     WriteFile(one / "DIR1", ReadFile(seed / listing));
     ASSERT_EQ(RunKvl71(InZone(one)).exit_status, 0);
     counts.push_back(ReadFile(one / "COUNT"));
   }
+  // The old COUNT goes on after the new one of listing 1: cut at its close.
+  ASSERT_TRUE(before.files.at("COUNT")->starts_with(counts[0]));
+  ASSERT_GT(before.files.at("COUNT")->size(), counts[0].size());
 
   TempDir work;
   const auto clean_run = [&](const std::string& name) {
@@ -348,7 +373,9 @@ TEST(FaultSweep, EveryCallFailedOrKilledLeavesOldOrNewFilesAndTheRightEnd) {
   ASSERT_EQ(clean.ended.exit_status, 0) << clean.ended.out;
   ASSERT_EQ(clean.ended.out, "Creating & Updating  LISTS\\DIR1.HED\r\n"
                              "Creating & Updating  LISTS\\DIR2.HED\r\n"
-                             "Creating & Updating  LISTS\\DIR3.HED\r\n");
+                             "Creating & Updating  LISTS\\DIR3.HED\r\n"
+                             "Creating & Updating  LISTS\\DIR4.HED\r\n"
+                             "Creating & Updating  LISTS\\DIR5.HED\r\n");
   ASSERT_EQ(clean.entries, kEntries);
   ASSERT_EQ(clean.files.at("COUNT"), counts.back());
   for (const char* name : kHeaders) ASSERT_EQ(clean.files.at(name)->size(), 750u) << name;
@@ -403,6 +430,182 @@ TEST(FaultSweep, EveryCallFailedOrKilledLeavesOldOrNewFilesAndTheRightEnd) {
   for (const auto& [kind, runs] : tally) std::printf("  %5d %s\n", runs, kind.c_str());
   for (const auto& [kind, runs] : problems) {
     ADD_FAILURE() << runs.size() << " runs: " << kind << "; the first:\n    " << runs.front();
+  }
+}
+
+// The files of a collection of one listing, DIR1, as a run leaves them:
+// its header and COUNT.
+struct OneListing {
+  std::string header;
+  std::string count;
+};
+
+// A collection of one listing in `dir`, and what a run into a fresh copy of
+// it writes.
+OneListing WriteOneListing(const TempDir& dir) {
+  WriteFile(dir / "KVL.CFG", SampleConfig({"One"}, ""));
+  WriteFile(dir / "DIR1", CrLfLines(SampleListing()));
+  TempDir fresh;
+  std::filesystem::copy(dir / "KVL.CFG", fresh / "KVL.CFG");
+  std::filesystem::copy(dir / "DIR1", fresh / "DIR1");
+  const RunResult run = RunKvl71(InZone(fresh));
+  EXPECT_EQ(run.exit_status, 0) << run.out;
+  return {ReadFile(fresh / "DIR1.HED"), ReadFile(fresh / "COUNT")};
+}
+
+// The cuts a trace of ftruncate made with -y shows, as "FILE LENGTH".
+std::vector<std::string> CutsOf(const std::string& trace) {
+  std::vector<std::string> cuts;
+  std::istringstream lines(trace);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("ftruncate(")) continue;
+    const std::size_t name = line.rfind('/', line.find('>')) + 1;
+    const std::size_t comma = line.find(", ", name);
+    cuts.push_back(line.substr(name, line.find('>', name) - name) + " " +
+                   line.substr(comma + 2, line.find(')', comma) - comma - 2));
+  }
+  return cuts;
+}
+
+// A run cuts COUNT or a header only where writing over it would leave old
+// bytes after new ones: never on a nightly rerun, whose headers keep their
+// first block and whose COUNT keeps its length; where the old content goes
+// on after the new, only once the new is all written, or just before the
+// write that stops short of the old end; to the start it shares with the new
+// content where that differs within the first block and the old content is
+// longer. A file that may only be written, whose old start cannot be read
+// back, is not cut when the new content is at least as long. Every run ends
+// with exactly the new files.
+TEST(FaultSweep, ReplacedFilesAreCutOnlyWhereOldBytesWouldFollowNewOnes) {
+  ASSERT_TRUE(std::filesystem::exists(kStrace)) << "strace is missing (scripts/install-deps)";
+  TempDir seed;
+  const OneListing fresh = WriteOneListing(seed);
+  ASSERT_EQ(fresh.header.size(), 750u);
+  const std::string first_block = fresh.header.substr(0, 512);
+  struct Case {
+    const char* what;
+    Content header;  // the old DIR1.HED; nullopt for none
+    Content count;   // the old COUNT
+    bool write_only;  // DIR1.HED may only be written, and the run is nobody's
+    std::vector<std::string> cuts;
+  };
+  const Case cases[] = {
+      {"a nightly rerun", fresh.header, fresh.count, false, {}},
+      {"new files", std::nullopt, std::nullopt, false, {}},
+      {"as long, other totals", first_block + std::string(238, 'z'),
+       "     7\r\n  1,234\r\n", false, {}},
+      {"shorter, other bytes", std::string(300, 'x'), "old\r\n", false, {}},
+      {"the first block and more", first_block + std::string(300, 'z'), std::nullopt, false,
+       {"DIR1.HED 512"}},
+      {"the new header and more", fresh.header + "zz", fresh.count + "more\r\n", false,
+       {"COUNT 17", "DIR1.HED 512"}},
+      {"a shared start, longer", first_block.substr(0, 100) + std::string(700, 'z'),
+       std::string(40, 'c'), false, {"COUNT 0", "DIR1.HED 100"}},
+      {"longer, other bytes", std::string(900, 'x'), std::nullopt, false, {"DIR1.HED 0"}},
+      {"write only, shorter", std::string(300, 'x'), std::nullopt, true, {}},
+      {"write only, as long", fresh.header, std::nullopt, true, {"DIR1.HED 0"}},
+  };
+  ASSERT_EQ(fresh.count.size(), 17u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.write_only && !CanBecomeNobody()) {
+      std::printf("  skipped \"%s\": %s\n", c.what, kNeedsRoot);
+      continue;
+    }
+    TempDir dir;
+    WriteOneListing(dir);
+    if (c.header) WriteFile(dir / "DIR1.HED", *c.header);
+    if (c.count) WriteFile(dir / "COUNT", *c.count);
+    std::vector<std::string> args = {kStrace, "-y", "-e", "trace=ftruncate",
+                                     "-o", dir / "trace"};
+    if (c.write_only) {
+      ::chmod((dir / "DIR1.HED").c_str(), 0222);
+      if (c.count) ::chmod((dir / "COUNT").c_str(), 0666);
+      args.insert(args.end(), {"-u", "nobody"});
+    }
+    // A copy that anyone may run: the build may lie where nobody cannot go.
+    TempDir program;
+    std::filesystem::copy_file(Kvl71Binary(), program / "kvl71");
+    args.push_back(program / "kvl71");
+    const Ended ended = Spawn(args, dir.path(), RunEnvironment(), program / "out");
+    EXPECT_EQ(ended.exit_status, 0) << ended.out;
+    EXPECT_EQ(CutsOf(ReadFile(dir / "trace")), c.cuts);
+    ::chmod((dir / "DIR1.HED").c_str(), 0644);
+    // A run just after midnight writes the next day's date.
+    const std::string header = ReadFile(dir / "DIR1.HED");
+    EXPECT_TRUE(header == fresh.header || header == WriteOneListing(program).header);
+    EXPECT_EQ(ReadFile(dir / "COUNT"), fresh.count);
+  }
+}
+
+// A read-back that gives fewer bytes than asked (as a FUSE file system may)
+// is not taken for the end of the old content: a COUNT far longer than the
+// new one, whose first read-back is made to give 5 bytes, still ends as the
+// new COUNT and nothing after it.
+TEST(FaultSweep, AShortReadBackIsNotTakenForTheEndOfTheOldContent) {
+  ASSERT_TRUE(std::filesystem::exists(kStrace)) << "strace is missing (scripts/install-deps)";
+  TempDir dir;
+  const OneListing fresh = WriteOneListing(dir);
+  WriteFile(dir / "COUNT", std::string(900, 'c'));
+  TempDir work;
+  std::filesystem::copy(dir.path(), work / "clean", std::filesystem::copy_options::recursive);
+  const Ended clean = Spawn({kStrace, "-y", "-e", "trace=pread64", "-o", work / "trace",
+                             Kvl71Binary()},
+                            work / "clean", RunEnvironment(), work / "clean.out");
+  ASSERT_EQ(clean.exit_status, 0) << clean.out;
+  // The occurrence of pread64 that first reads COUNT back.
+  int occurrence = 0;
+  std::istringstream lines(ReadFile(work / "trace"));
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("pread64(")) continue;
+    ++occurrence;
+    if (line.find("/COUNT>") != std::string::npos) break;
+  }
+  const Ended ended =
+      Spawn({kStrace, "-o", "/dev/null", "-e", "trace=pread64", "-e",
+             "inject=pread64:retval=5:when=" + std::to_string(occurrence), Kvl71Binary()},
+            dir.path(), RunEnvironment(), work / "out");
+  EXPECT_EQ(ended.exit_status, 0) << ended.out;
+  EXPECT_EQ(ReadFile(dir / "COUNT"), fresh.count);
+}
+
+// Under a file-size limit that the header's second write meets, over an old
+// header as long as the new one and with its first block: the write would
+// go in part over old bytes, so the header is cut to its first block
+// before it. Killed at any call, the run leaves the header old or a
+// beginning of the new one, never the new start with the old end after it.
+TEST(FaultSweep, KilledAtAnyCallUnderAFileSizeLimitTheHeaderIsOldOrABeginning) {
+  ASSERT_TRUE(std::filesystem::exists(kStrace)) << "strace is missing (scripts/install-deps)";
+  TempDir seed;
+  const OneListing fresh = WriteOneListing(seed);
+  const std::string old = fresh.header.substr(0, 512) + std::string(238, 'z');
+  WriteFile(seed / "DIR1.HED", old);
+  WriteFile(seed / "COUNT", fresh.count);
+  const std::vector<std::string> limited = {"/usr/bin/prlimit", "--fsize=600", Kvl71Binary()};
+  const std::vector<std::string> env = RunEnvironment();
+
+  TempDir work;
+  const auto run = [&](const std::string& name, std::vector<std::string> strace) {
+    std::filesystem::copy(seed.path(), work / name, std::filesystem::copy_options::recursive);
+    strace.insert(strace.begin(), kStrace);
+    strace.insert(strace.end(), limited.begin(), limited.end());
+    const Ended ended = Spawn(strace, work / name, env, work / (name + ".out"));
+    return std::pair{ended, ReadFile(work / name + "/DIR1.HED")};
+  };
+  const auto [clean, clean_header] = run("clean", {"-o", work / "clean.trace"});
+  ASSERT_EQ(clean.exit_status, 61) << clean.out;
+  ASSERT_EQ(clean_header, fresh.header.substr(0, 600));
+  const std::vector<Call> calls = CallsOfTheRun(ReadFile(work / "clean.trace"));
+  ASSERT_GT(calls.size(), 20u) << "kvl71's own calls not found in the trace";
+  for (const Call& call : calls) {
+    const Fault fault{"", &call};
+    const auto [ended, header] =
+        run("killed", {"-o", "/dev/null", "-e", "trace=" + call.name, "-e",
+                       "inject=" + fault.Injection()});
+    std::filesystem::remove_all(work / "killed");
+    EXPECT_EQ(ended.signal, SIGKILL) << fault.Name();
+    EXPECT_TRUE(header == old || fresh.header.starts_with(header))
+        << fault.Name() << "\n    holds " << Shown(header);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "prims/run.h"
 #include "support/child.h"
@@ -134,15 +135,35 @@ TEST(HostFiles, ReadBlockReadsOnceAndWriteBlockReportsWhatTheFileTook) {
   EXPECT_EQ(ReadFile(out), std::string(300, 'w'));
 }
 
-// The first write of a channel replaces a file's content: whatever the old
+// Writes `fresh` over the file through the handle in blocks of 512 bytes, as
+// a channel does, and ends the replacement; after each write and at the end
+// the file must be as `states` says.
+void ReplaceInBlocks(FileHandle handle, const std::string& fresh,
+                     const std::vector<std::string>& states, const std::string& path) {
+  host::Replacement replacement;
+  std::size_t step = 0;
+  for (std::size_t at = 0; at < fresh.size(); at += 512, ++step) {
+    const std::string_view block = std::string_view(fresh).substr(at, 512);
+    std::size_t written = 0;
+    EXPECT_EQ(host::ReplaceContent(handle, &replacement, block, &written), FileOutcome::kDone);
+    EXPECT_EQ(written, block.size());
+    EXPECT_EQ(ReadFile(path), states[step]) << "after write " << step + 1;
+  }
+  EXPECT_EQ(host::EndReplacement(handle, &replacement), FileOutcome::kDone);
+  EXPECT_EQ(ReadFile(path), fresh) << "at the end";
+}
+
+// A file's content replaced by bytes written in blocks: whatever the old
 // content, the file then holds the new bytes and nothing after them, under
 // the same inode, also through a handle that cannot read the old content
-// back. Under a file-size limit it holds just what it took, also when the old
-// content was shorter than the bytes but longer than that.
+// back. After each write the file is its old content or a beginning of the
+// new one, and the old content stays whole exactly where the first block
+// is its own start and it is longer than that block (a cut there would be
+// wasted); else the first write leaves just the first block.
 TEST(HostFiles, ReplaceContentLeavesOnlyTheNewBytes) {
   TempDir dir;
   const std::string path = dir / "file";
-  const std::string fresh = std::string(300, 'n') + std::string(212, 'm');
+  const std::string fresh = std::string(300, 'n') + std::string(212, 'm') + std::string(238, 'k');
   const std::string olds[] = {
       "",
       "x",
@@ -150,15 +171,25 @@ TEST(HostFiles, ReplaceContentLeavesOnlyTheNewBytes) {
       std::string(750, 'o'),
       std::string(5000, 'o'),
       fresh.substr(0, 100),                             // a beginning of the bytes
+      fresh.substr(0, 512),                             // their first block
       fresh,                                            // the bytes themselves
       fresh + std::string(238, 'o'),                    // the bytes and more
+      fresh.substr(0, 512) + std::string(238, 'o'),     // as long, another end
+      fresh.substr(0, 512) + std::string(300, 'o'),     // the first block and more
+      fresh.substr(0, 20) + std::string(480, 'o'),      // a short start and more
       fresh.substr(0, 299) + std::string(451, 'o'),     // a shared start, longer
       fresh.substr(0, 299) + "o",                       // a shared start, shorter
   };
   for (const bool can_read : {true, false}) {
     for (const std::string& old : olds) {
-      for (const std::size_t new_size : {1u, 20u, 512u}) {
+      for (const std::size_t new_size : {1u, 20u, 512u, 750u}) {
+        SCOPED_TRACE(std::to_string(old.size()) + " old bytes by " + std::to_string(new_size) +
+                     (can_read ? "" : ", write only"));
         const std::string bytes = fresh.substr(0, new_size);
+        const std::string first = bytes.substr(0, 512);
+        const bool kept = can_read && old.size() > first.size() && old.starts_with(first);
+        std::vector<std::string> states = {kept ? old : first};
+        if (new_size > 512) states.push_back(bytes);
         WriteFile(path, old);
         struct stat before {};
         ::stat(path.c_str(), &before);
@@ -169,34 +200,64 @@ TEST(HostFiles, ReplaceContentLeavesOnlyTheNewBytes) {
           handle = ::open(path.c_str(), O_WRONLY);
           ASSERT_GE(handle, 0);
         }
-        std::size_t written = 0;
-        EXPECT_EQ(host::ReplaceContent(handle, bytes, &written), FileOutcome::kDone);
-        EXPECT_EQ(written, new_size);
+        ReplaceInBlocks(handle, bytes, states, path);
         host::CloseFile(handle);
-        EXPECT_EQ(ReadFile(path), bytes) << old.size() << " by " << new_size << ", " << can_read;
         struct stat after {};
         ::stat(path.c_str(), &after);
         EXPECT_EQ(after.st_ino, before.st_ino);
       }
     }
   }
+  // A replacement given no bytes empties the file.
+  WriteFile(path, fresh);
+  FileHandle handle = -1;
+  ASSERT_EQ(host::OpenFileForWriting(path, &handle), FileOutcome::kDone);
+  ReplaceInBlocks(handle, "", {}, path);
+  host::CloseFile(handle);
+}
 
-  for (const auto& [old_size, limit] : {std::pair{750u, 0L}, {750u, 100L}, {300u, 100L}}) {
-    WriteFile(path, std::string(old_size, 'o'));
+// Under a file-size limit a file holds just the new bytes it took, whether
+// the limit stops the first write or a later one, and whether the old
+// content was cut first or not: shorter than the bytes but longer than the
+// limit, or sharing the first block and as long as the new content.
+TEST(HostFiles, ReplaceContentUnderAFileSizeLimitLeavesWhatTheFileTook) {
+  TempDir dir;
+  const std::string path = dir / "file";
+  const std::string fresh = std::string(512, 'n') + std::string(238, 'k');
+  struct Case {
+    std::string old;
+    long limit;
+  };
+  const Case cases[] = {
+      {std::string(750, 'o'), 0},
+      {std::string(750, 'o'), 100},
+      {std::string(300, 'o'), 100},
+      {fresh.substr(0, 512) + std::string(238, 'o'), 100},
+      {fresh.substr(0, 512) + std::string(238, 'o'), 600},
+      {fresh.substr(0, 512) + std::string(300, 'o'), 600},
+  };
+  for (const Case& c : cases) {
+    WriteFile(path, c.old);
     const int status = testsupport::EndStatusInChild(
-        [&] { return testsupport::LimitFileSize(limit); },
+        [&] { return testsupport::LimitFileSize(c.limit); },
         [&] {
           FileHandle h = -1;
           if (host::OpenFileForWriting(path, &h) != FileOutcome::kDone) return;
-          std::size_t written = 0;
-          if (host::ReplaceContent(h, std::string(512, 'n'), &written) == FileOutcome::kNoRoom &&
-              written == static_cast<std::size_t>(limit)) {
+          host::Replacement replacement;
+          std::size_t taken = 0;
+          FileOutcome outcome = FileOutcome::kDone;
+          for (std::size_t at = 0; at < fresh.size() && outcome == FileOutcome::kDone; at += 512) {
+            std::size_t written = 0;
+            outcome = host::ReplaceContent(h, &replacement, fresh.substr(at, 512), &written);
+            taken += written;
+          }
+          if (outcome == FileOutcome::kNoRoom && taken == static_cast<std::size_t>(c.limit)) {
             throw RunEnded{42};
           }
         });
-    EXPECT_EQ(status, 42) << old_size << " under " << limit;
-    EXPECT_EQ(ReadFile(path), std::string(static_cast<std::size_t>(limit), 'n'))
-        << old_size << " under " << limit;
+    EXPECT_EQ(status, 42) << c.old.size() << " under " << c.limit;
+    EXPECT_EQ(ReadFile(path), fresh.substr(0, static_cast<std::size_t>(c.limit)))
+        << c.old.size() << " under " << c.limit;
   }
 }
 
@@ -211,8 +272,11 @@ TEST(HostFiles, FileThatMayOnlyBeWrittenIsReplaced) {
   const int status = testsupport::EndStatusInChild(testsupport::BecomeNobody, [&] {
     FileHandle h = -1;
     if (host::OpenFileForWriting(path, &h) != FileOutcome::kDone) throw RunEnded{1};
+    host::Replacement replacement;
     std::size_t written = 0;
-    if (host::ReplaceContent(h, std::string(512, 'n'), &written) != FileOutcome::kDone) {
+    if (host::ReplaceContent(h, &replacement, std::string(512, 'n'), &written) !=
+            FileOutcome::kDone ||
+        host::EndReplacement(h, &replacement) != FileOutcome::kDone) {
       throw RunEnded{2};
     }
     host::CloseFile(h);
