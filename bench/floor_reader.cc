@@ -37,6 +37,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -170,8 +171,11 @@ bool CutBeforeFirstBlock(int fd, std::string_view block, Replacing* file) {
     if (got == 0) break;
     seen += static_cast<std::size_t>(got);
   }
-  std::size_t shared = 0;
-  while (shared < seen && shared < block.size() && old[shared] == block[shared]) ++shared;
+  const std::size_t comparable = std::min(seen, block.size());
+  const std::size_t shared =
+      std::memcmp(old, block.data(), comparable) == 0
+          ? comparable
+          : static_cast<std::size_t>(std::mismatch(old, old + comparable, block.data()).first - old);
   off_t length = static_cast<off_t>(seen);
   if (seen == sizeof old && shared == block.size()) {
     struct stat status;

@@ -235,8 +235,11 @@ OldContent ReadOldStart(FileHandle handle, std::string_view bytes) {
     seen += static_cast<std::size_t>(got);
   }
   const std::size_t comparable = std::min(seen, bytes.size());
-  std::size_t shared = 0;
-  while (shared < comparable && old[shared] == bytes[shared]) ++shared;
+  // A rerun's old start is mostly the new one: one comparison of all of it.
+  const std::size_t shared =
+      std::memcmp(old, bytes.data(), comparable) == 0
+          ? comparable
+          : static_cast<std::size_t>(std::mismatch(old, old + comparable, bytes.data()).first - old);
   if (seen < sizeof old) return {shared, seen};
   return {shared, shared == comparable ? RegularFileLength(handle) : kUnknownLength};
 }
