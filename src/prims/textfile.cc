@@ -426,10 +426,9 @@ FileOutcome PutLastBytes(TextChannel& channel) {
   return host::EndReplacement(channel.handle, &channel.replacement);
 }
 
-// Writes the waiting bytes (with `put`). A refusal, or a file that takes
-// fewer bytes, closes the channel first, so the file keeps what it took.
-void WriteWaitingBytes(TextChannel& channel, FileOutcome (*put)(TextChannel&) = PutWaitingBytes) {
-  const FileOutcome outcome = put(channel);
+// Ends the run when the file refused what the channel handed it, or took
+// fewer bytes: the channel is closed first, so the file keeps what it took.
+void CheckWritten(TextChannel& channel, FileOutcome outcome) {
   if (outcome != FileOutcome::kDone) FailChannel(channel, RefusalError(outcome, kWrite));
 }
 
@@ -493,7 +492,7 @@ void WriteText(ChannelNumber channel, std::string_view text, CallSite site) {
   const ProgramStep step(site);
   TextChannel& out = OutputChannel(channel);
   while (!text.empty()) {
-    if (out.fill == kBlockSize) WriteWaitingBytes(out);
+    if (out.fill == kBlockSize) CheckWritten(out, PutWaitingBytes(out));
     const std::size_t n = std::min(text.size(), kBlockSize - out.fill);
     std::memcpy(out.buffer() + out.fill, text.data(), n);
     out.fill += n;
@@ -507,7 +506,7 @@ void CloseChannel(ChannelNumber channel, CallSite site) {
   const ProgramStep step(site);
   TextChannel* open = FindChannel(channel);
   if (open == nullptr) return;
-  if (open->direction == Direction::kOutput) WriteWaitingBytes(*open, PutLastBytes);
+  if (open->direction == Direction::kOutput) CheckWritten(*open, PutLastBytes(*open));
   const host::FileHandle handle = open->handle;
   ReleaseChannel(channel);
   const FileOutcome closed = host::CloseFile(handle);
