@@ -18,6 +18,7 @@
 #include "counting_new.h"
 #include "header/scanner.h"
 #include "listing_lines.h"
+#include "prims/line_walk.h"
 #include "prims/number.h"
 #include "prims/picture.h"
 #include "prims/run.h"
@@ -98,23 +99,20 @@ void BM_ReadLine(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadLine);
 
-// The lines alone, as the scan reads them, without looking at them.
-void BM_ReadNextLines(benchmark::State& state) {
+// The lines alone, as the scan's walk sees them, without looking at them.
+void BM_ReadEachLine(benchmark::State& state) {
   const ListingFile& listing = Listing();
   for (auto _ : state) {
     OpenForInput(kChannel, "DIR1");
     std::size_t bytes = 0;
-    std::string_view lines[32];
-    while (const std::size_t n = ReadNextLines(kChannel, lines)) {
-      for (std::size_t i = 0; i < n; ++i) bytes += lines[i].size();
-    }
+    ReadEachLine(kChannel, [&](std::string_view line) { bytes += line.size(); });
     CloseChannel(kChannel);
     benchmark::DoNotOptimize(bytes);
   }
   state.SetBytesProcessed(
       static_cast<int64_t>(state.iterations() * listing.bytes.size()));
 }
-BENCHMARK(BM_ReadNextLines);
+BENCHMARK(BM_ReadEachLine);
 
 void BM_ScanListing(benchmark::State& state) {
   const ListingFile& listing = Listing();

@@ -3,17 +3,18 @@
 // stays in the line, and so does a CR right after a run of LFs; 0x00 is
 // dropped; nothing at or after the first 0x1A is delivered; the end test is
 // true exactly when no byte is left. A line read past the end fails with 62,
-// a line longer than a text may be with 14. The lines ReadNextLines reads are
+// a line longer than a text may be with 14. The lines a scan's walk sees are
 // those lines too.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "fuzz_support.h"
 #include "prims/errors.h"
+#include "prims/line_walk.h"
 #include "prims/run.h"
 #include "prims/text.h"
 #include "prims/text_space.h"
@@ -68,24 +69,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   if (TextSpaceInUse() != 0) fuzzsupport::Fail("text space still held", input);
 
-  // The lines a scan reads are the same, and end the same way.
+  // The lines a scan's walk sees are the same, and end the same way. Half
+  // the walks run with little room left in the text space (200 to 999
+  // bytes), so that lines are checked one by one, or against the room once a
+  // block, and the first line the room does not take ends the walk with 14.
+  const std::vector<std::string> model = ModelLines(input);
+  const std::size_t room = size > 1 && data[0] % 2 == 1 ? 200 + data[1] * 4u % 800 : kMaxTextLength;
+  std::size_t fits = 0;
+  while (fits < model.size() && model[fits].size() <= room) ++fits;
   std::vector<std::string> scanned;
   const int scan_status = testsupport::EndStatusOf([&] {
     OpenForInput(1, "LINES");
-    // Batches of 1 to 40 lines, so that a batch may end anywhere.
-    std::string_view lines[40];
-    const std::size_t at_once = 1 + (size == 0 ? 0 : data[0] % 40);
-    while (const std::size_t n = ReadNextLines(1, std::span(lines, at_once))) {
-      scanned.insert(scanned.end(), lines, lines + n);
+    std::vector<Text> hogs;
+    for (std::size_t free = kTextSpaceBytes - TextSpaceInUse(); free > room;) {
+      const std::size_t take = std::min(free - room, kMaxTextLength);
+      hogs.emplace_back(std::string(take, 'x'));
+      free -= take;
     }
+    ReadEachLine(1, [&](std::string_view line) { scanned.emplace_back(line); });
   });
   CloseAllChannels();
   const int expected_scan_status =
-      too_long < expected.size() ? static_cast<int>(ErrorCode::OutOfStringSpace) : -1;
+      fits < model.size() ? static_cast<int>(ErrorCode::OutOfStringSpace) : -1;
   if (scan_status != expected_scan_status) {
     fuzzsupport::Fail("scanning ended with status " + std::to_string(scan_status), input);
   }
-  if (scanned != got) fuzzsupport::Fail("scanned lines differ from the lines read", input);
+  const std::vector<std::string> fitting(model.begin(),
+                                         model.begin() + static_cast<std::ptrdiff_t>(fits));
+  if (scanned != fitting) fuzzsupport::Fail("scanned lines differ from the model's", input);
   if (TextSpaceInUse() != 0) fuzzsupport::Fail("text space still held after scanning", input);
   return 0;
 }

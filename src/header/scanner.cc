@@ -2,26 +2,26 @@
 
 #include <cstdint>
 
+#include "prims/line_walk.h"
 #include "prims/text.h"
 #include "prims/textfile.h"
 
 namespace {
 constexpr ChannelNumber kListingChannel = 1;
-
-// The listing's lines, read a block's worth at a time and taken one by one.
-struct ListingLines {
-  std::string_view read[32];
-  std::size_t count = 0;
-  std::size_t next = 0;
-};
-bool NextListingLine(ListingLines& lines, std::string_view* line,
-                     CallSite site = CallSite::current());
 }  // namespace
+
+// The scan walks the listing's lines once. An entry is counted and its size
+// added as the walk hands the line over, where it lies in the channel's
+// buffer: no line is copied or kept. Each step keeps its own place in a
+// report: the open, the reading of the lines, the reading of a size field
+// the long way, the adding of a size, the close and the kilobytes (see
+// ProgramStep).
+
 void ScanListing(std::string_view listing_file_name, ListingTotals& totals,
                  const LineWatch* watch) {
   OpenForInput(kListingChannel, listing_file_name);
-  ListingLines lines;
-  for (std::string_view line; NextListingLine(lines, &line);) {
+  // Every line, the entries among them, each one as it is found.
+  ReadEachLine(kListingChannel, [&](std::string_view line) {
     if (IsEntryLine(line)) {
       // The entry counts 1, and its size is added as figures add.
       totals.FileCount += 1;
@@ -31,25 +31,10 @@ void ScanListing(std::string_view listing_file_name, ListingTotals& totals,
       totals.ByteTotal = AddFigures(totals.ByteTotal, size);
     }
     if (watch != nullptr) watch->see(watch->watcher, line);
-  }
+  });
   CloseChannel(kListingChannel);
   totals.KilobyteTotal = KilobytesOf(totals.ByteTotal);
 }
-
-namespace {
-
-// The next line of the listing into `*line`; false when none is left.
-bool NextListingLine(ListingLines& lines, std::string_view* line, CallSite site) {
-  if (lines.next == lines.count) {
-    lines.count = ReadNextLines(kListingChannel, lines.read, site);
-    lines.next = 0;
-    if (lines.count == 0) return false;
-  }
-  *line = lines.read[lines.next++];
-  return true;
-}
-
-}  // namespace
 
 bool IsEntryLine(std::string_view line) noexcept {
   // The three skip tests (the empty line, a first "%", a first blank), each

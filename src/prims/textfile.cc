@@ -2,10 +2,10 @@
 //
 // Reading: each block is marked in one pass (every byte up to 0x1A, see
 // prims/line_marks.h). A line that ends at a CR inside the buffer is seen
-// where it lies, and a scan takes all such lines of a block at once; one
-// that runs on into the next block is carried in front of that block and
-// seen there, and any other is assembled by the line rules byte class by
-// byte class. A line is checked against the room the text space has, not
+// where it lies (a scan's walk, prims/line_walk.h, sees all such lines of a
+// block one after another); one that runs on into the next block is carried
+// in front of that block and seen there, and any other is assembled by the
+// line rules byte class by byte class. A line is checked against the room the text space has, not
 // charged to it.
 //
 // Refusals of the host become the run's errors by one table (kRefusalErrors),
@@ -24,46 +24,20 @@
 #include "prims/file_name.h"
 #include "prims/line_marks.h"
 #include "prims/run.h"
+#include "prims/text_channel.h"
 #include "prims/text_space.h"
 
 namespace {
 
 using host::FileOutcome;
+using text_channel::Direction;
+using text_channel::kBlockSize;
+using text_channel::kCR;
+using text_channel::kEndMark;
+using text_channel::kLF;
+using text_channel::TextChannel;
 
-constexpr std::size_t kBlockSize = 512;
-static_assert(kBlockSize == kChannelBufferBytes && kBlockSize == kMarkedBytes);
 constexpr ChannelNumber kLastChannel = 255;
-constexpr char kCR = 0x0D;
-constexpr char kLF = 0x0A;
-constexpr char kEndMark = 0x1A;
-
-enum class Direction { kInput, kOutput };
-
-struct TextChannel {
-  ChannelNumber number = 0;
-  Direction direction = Direction::kInput;
-  host::FileHandle handle = -1;
-  std::string full_name;  // held outside the text space, like the buffer's record
-  std::size_t fill = 0;      // input: bytes in the buffer; output: waiting
-  std::size_t position = 0;  // input: the next byte to hand out
-  bool at_end = false;
-  // output: how far the file's old content is replaced by what was written
-  host::Replacement replacement;
-  // input: a line that is not seen where it lies in the buffer is assembled
-  // here; the storage is kept for the next such line.
-  std::string line;
-  // input: bit i of word i / 64 is set when buffer[i] is at most 0x1A
-  uint64_t marks[kMarkWords] = {};
-  // The block buffer is the second half. On input the first half takes the
-  // start of a line that goes on in the next block, so that the whole line
-  // lies in one piece just in front of that block's bytes. The buffer starts
-  // on a cache line: the host copies a block into an aligned buffer
-  // measurably faster.
-  alignas(64) char storage[2 * kBlockSize] = {};
-
-  char* buffer() noexcept { return storage + kBlockSize; }
-  const char* buffer() const noexcept { return storage + kBlockSize; }
-};
 
 // Open channels by number; slot 0 is never used.
 std::array<std::unique_ptr<TextChannel>, kLastChannel + 1> g_channels;
@@ -213,13 +187,8 @@ void OpenOnChannel(Direction direction, ChannelNumber channel,
 // ---------------------------------------------------------------------------
 // Input.
 
-// CR, LF, 0x00 and 0x1A, by their bits.
-constexpr uint32_t kLineBytes = 1u << kCR | 1u << kLF | 1u << 0 | 1u << kEndMark;
-
-bool IsLineByte(char c) noexcept {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte <= kEndMark && ((kLineBytes >> byte) & 1) != 0;
-}
+using text_channel::IsLineByte;
+using text_channel::LineRoom;
 
 // The index of the first CR, LF, 0x00 or 0x1A at or after `from`, which is
 // below the fill; the fill when there is none.
@@ -235,13 +204,6 @@ bool IsLineByte(char c) noexcept {
     if (++word == kMarkWords) return in.fill;
     marks = in.marks[word];
   }
-}
-
-// The longest line that may be read now: as long as a text may be, and no
-// longer than the text space has room for. A longer line ends the run with
-// 14, as a text holding it would, at the same length.
-std::size_t LineRoom() noexcept {
-  return std::min(kMaxTextLength, kTextSpaceBytes - TextSpaceInUse());
 }
 
 void CheckLineLength(std::size_t length) {
@@ -350,10 +312,16 @@ void AssembleLine(TextChannel& in) {
   return true;
 }
 
-// Reads the next line, which is not plain, into `*line`; false when no byte
-// before the first 0x1A is left. A line that runs to the end of the block is
-// carried in front of the next block and seen there when it ends plainly; any
-// other is assembled.
+}  // namespace
+
+namespace text_channel {
+
+std::size_t LineRoom() noexcept {
+  return std::min(kMaxTextLength, kTextSpaceBytes - TextSpaceInUse());
+}
+
+// A line that runs to the end of the block is carried in front of the next
+// block and seen there when it ends plainly; any other is assembled.
 [[gnu::noinline]] bool NextOtherLine(TextChannel& in, std::string_view* line) {
   char byte;
   const bool used_up = in.position >= in.fill;
@@ -376,17 +344,24 @@ void AssembleLine(TextChannel& in) {
   return true;
 }
 
-// Reads the next line into `*line`; false when no byte before the first
-// 0x1A is left.
-[[gnu::always_inline]] inline bool NextLine(TextChannel& in, std::string_view* line) {
-  return TakePlainLine(in, 0, line) || NextOtherLine(in, line);
-}
-
 TextChannel& InputChannel(ChannelNumber channel, ErrorCode when_output) {
   TextChannel* found = FindChannel(channel);
   if (found == nullptr) RaiseFatalError(ErrorCode::BadFileNameOrNumber);
   if (found->direction != Direction::kInput) RaiseFatalError(when_output);
   return *found;
+}
+
+}  // namespace text_channel
+
+namespace {
+
+using text_channel::InputChannel;
+using text_channel::NextOtherLine;
+
+// Reads the next line into `*line`; false when no byte before the first
+// 0x1A is left.
+[[gnu::always_inline]] inline bool NextLine(TextChannel& in, std::string_view* line) {
+  return TakePlainLine(in, 0, line) || NextOtherLine(in, line);
 }
 
 // ---------------------------------------------------------------------------
@@ -448,28 +423,6 @@ bool AtEndOfFile(ChannelNumber channel, CallSite site) {
   const ProgramStep step(site);
   char byte;
   return !PeekByte(InputChannel(channel, ErrorCode::BadFileMode), &byte);
-}
-
-std::size_t ReadNextLines(ChannelNumber channel, std::span<std::string_view> lines, CallSite site) {
-  const ProgramStep step(site);
-  TextChannel& in = InputChannel(channel, ErrorCode::BadFileMode);
-  if (lines.empty() || !NextLine(in, &lines[0])) return 0;
-  // The lines after it are taken while they are plain. The room is this
-  // read's; the buffer's fill and position are kept in locals, as the views
-  // stored might otherwise be the record's fields to the compiler, which
-  // would reload them for each line.
-  const std::size_t room = LineRoom();
-  const std::size_t fill = in.fill;
-  std::size_t position = in.position;
-  std::size_t taken = 1;
-  while (!in.at_end && taken < lines.size() && position < fill) {
-    const std::size_t next = PlainLineAt(in, position, fill, 0, room, &lines[taken]);
-    if (next == 0) break;
-    position = next;
-    ++taken;
-  }
-  in.position = position;
-  return taken;
 }
 
 void ReadLineInto(ChannelNumber channel, Text& line, CallSite site) {

@@ -8,7 +8,7 @@
 #ifndef KVL71_PRIMS_TEXTFILE_H_
 #define KVL71_PRIMS_TEXTFILE_H_
 
-#include <span>
+#include <cstddef>
 #include <string_view>
 
 #include "prims/run.h"
@@ -39,17 +39,6 @@ Text ReadLine(ChannelNumber channel, CallSite site = CallSite::current());
 
 /// Reads the next line into `line`, reusing its storage.
 void ReadLineInto(ChannelNumber channel, Text& line, CallSite site = CallSite::current());
-
-/// Reads into `lines` the lines of an input channel that AtEndOfFile and
-/// ReadLine would give one after another: the next line, then as many more
-/// as lie whole in the channel's buffer, up to lines.size(). How many were
-/// read; 0 when no byte before the first 0x1A is left. The lines are not
-/// copied: the views hold until the next read on the channel or its close.
-/// A line longer than a text may be, or than the text space has room for at
-/// this read, ends the run with 14, as a text holding it would; it is never
-/// read with others, so the lines before it are handed out first.
-std::size_t ReadNextLines(ChannelNumber channel, std::span<std::string_view> lines,
-                          CallSite site = CallSite::current());
 
 /// Appends the bytes of `text` to an output channel.
 void WriteText(ChannelNumber channel, std::string_view text, CallSite site = CallSite::current());

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "prims/line_walk.h"
 #include "prims/run.h"
 #include "prims/text_space.h"
 #include "support/forked.h"
@@ -51,29 +52,17 @@ class TextFileTest : public testsupport::WorkFolderTest {
     return LinesOf("IN.TXT");
   }
 
-  // Every line of a file as a scan reads it, through ReadNextLines taking
-  // up to `at_once` lines at a time; the text space holds nothing for them.
-  std::vector<std::string> ScannedLinesOf(const std::string& name, std::size_t at_once) {
+  // Every line of a file as a scan reads it, through the line walk; the text
+  // space holds nothing for the lines.
+  std::vector<std::string> ScannedLinesOf(const std::string& name) {
     std::vector<std::string> lines;
     OpenForInput(1, name);
     const std::size_t open = TextSpaceInUse();
-    std::vector<std::string_view> read(at_once);
-    while (const std::size_t n = ReadNextLines(1, read)) {
-      EXPECT_LE(n, at_once);
+    ReadEachLine(1, [&](std::string_view line) {
       EXPECT_EQ(TextSpaceInUse(), open) << "line " << lines.size() + 1;
-      lines.insert(lines.end(), read.begin(), read.begin() + static_cast<std::ptrdiff_t>(n));
-    }
+      lines.emplace_back(line);
+    });
     CloseChannel(1);
-    return lines;
-  }
-
-  // The lines of a scan, which are the same whether it takes one line at a
-  // time, a few or a whole block's worth.
-  std::vector<std::string> ScannedLinesOf(const std::string& name) {
-    const std::vector<std::string> lines = ScannedLinesOf(name, 32);
-    for (const std::size_t at_once : {1u, 3u}) {
-      EXPECT_EQ(ScannedLinesOf(name, at_once), lines) << at_once << " at once";
-    }
     return lines;
   }
 
@@ -127,6 +116,8 @@ TEST_F(TextFileTest, LinesDeliveredForEachFileContent) {
   for (const auto& c : cases) {
     EXPECT_EQ(LinesOfContent(c.content), c.lines)
         << "content of " << c.content.size() << " bytes: " << testing::PrintToString(c.content);
+    EXPECT_EQ(ScannedLinesOf("IN.TXT"), c.lines)
+        << "content of " << c.content.size() << " bytes: " << testing::PrintToString(c.content);
   }
 }
 
@@ -172,6 +163,7 @@ TEST_F(TextFileTest, LongLinesAndBlockBoundaries) {
   for (const auto& c : cases) {
     EXPECT_EQ(LinesOfContent(c.content), c.lines)
         << "content of " << c.content.size() << " bytes";
+    EXPECT_EQ(ScannedLinesOf("IN.TXT"), c.lines) << "content of " << c.content.size() << " bytes";
   }
 }
 
@@ -262,9 +254,9 @@ TEST_F(TextFileTest, ScannedLineMustFitInTheTextSpace) {
                   OpenForInput(1, "IN");
                   Text hog(std::string(kMaxTextLength, 'x'));
                   Text rest(std::string(kTextSpaceBytes - TextSpaceInUse() - first.size() + 1 - spare, 'x'));
-                  std::string_view line[1];
-                  ReadNextLines(1, line);
-                  EXPECT_EQ(line[0], first);
+                  Lines seen;
+                  ReadEachLine(1, [&](std::string_view line) { seen.emplace_back(line); });
+                  EXPECT_EQ(seen, Lines{first});
                   CloseChannel(1);
                 }),
                 spare == 0 ? 14 : kNoEnd)
@@ -273,29 +265,27 @@ TEST_F(TextFileTest, ScannedLineMustFitInTheTextSpace) {
   }
   EXPECT_EQ(EndStatusOf([] {
               OpenForOutput(2, "OUT");
-              std::string_view line[1];
-              ReadNextLines(2, line);
+              ReadEachLine(2, [](std::string_view) {});
             }),
             54);
+  EXPECT_EQ(EndStatusOf([] { ReadEachLine(3, [](std::string_view) {}); }), 52);
 }
 
-// Lines read at once are each checked against the room: a line that does
-// not fit is never read with the lines before it, which come first, and the
-// read that reaches it ends the run with 14.
-TEST_F(TextFileTest, LinesReadAtOnceStopBeforeOneThatDoesNotFit) {
+// The lines a walk sees are each checked against the room: the lines before
+// one that does not fit are seen, and reaching it ends the run with 14. The
+// room is taken anew for each block, so a walk in a space with less than a
+// block's room left checks line by line.
+TEST_F(TextFileTest, WalkSeesTheLinesBeforeOneThatDoesNotFit) {
   WriteFile(PathOf("IN"), "AB\r\nCDE\r\nFGHIJ\r\n");
-  std::vector<std::string> read;
+  Lines seen;
   EXPECT_EQ(EndStatusOf([&] {
               OpenForInput(1, "IN");
               Text hog(std::string(kMaxTextLength, 'x'));
               Text rest(std::string(kTextSpaceBytes - TextSpaceInUse() - 3, 'x'));
-              std::string_view lines[8];
-              while (const std::size_t n = ReadNextLines(1, lines)) {
-                read.emplace_back(std::to_string(n) + ":" + std::string(lines[n - 1]));
-              }
+              ReadEachLine(1, [&](std::string_view line) { seen.emplace_back(line); });
             }),
             14);
-  EXPECT_EQ(read, (Lines{"2:CDE"}));
+  EXPECT_EQ(seen, (Lines{"AB", "CDE"}));
 }
 
 TEST_F(TextFileTest, ReadLineIntoReplacesWhatTheLineHeld) {
@@ -321,8 +311,7 @@ TEST_F(TextFileTest, LineBeyondTheLongestTextEndsTheRun) {
             14);
   EXPECT_EQ(EndStatusOf([] {
               OpenForInput(1, "OVER");
-              std::string_view line[1];
-              ReadNextLines(1, line);
+              ReadEachLine(1, [](std::string_view) {});
             }),
             14);
 }
