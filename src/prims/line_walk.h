@@ -55,7 +55,9 @@ template <class See>
 /// Hands each line of input channel `channel`, without its line end, to
 /// `see(std::string_view)`, from the next line to the last before the first
 /// 0x1A. A view holds only while `see` runs. The channel's errors are those
-/// of ReadLine, reported at `site`; a failure inside `see` is its own.
+/// of ReadLine, reported at `site`; a failure inside `see` is its own. The
+/// room in the text space is taken as the walk comes to each block, so `see`
+/// gives back any of it that it takes.
 template <class See>
 void ReadEachLine(ChannelNumber channel, See&& see, CallSite site = CallSite::current()) {
   using text_channel::TextChannel;

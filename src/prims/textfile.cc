@@ -5,8 +5,8 @@
 // where it lies (a scan's walk, prims/line_walk.h, sees all such lines of a
 // block one after another); one that runs on into the next block is carried
 // in front of that block and seen there, and any other is assembled by the
-// line rules byte class by byte class. A line is checked against the room the text space has, not
-// charged to it.
+// line rules byte class by byte class. A line is checked against the room
+// the text space has, not charged to it.
 //
 // Refusals of the host become the run's errors by one table (kRefusalErrors),
 // by the step that was refused.
