@@ -71,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   // The lines a scan's walk sees are the same, and end the same way. Half
   // the walks run with little room left in the text space (200 to 999
-  // bytes), so that lines are checked one by one, or against the room once a
-  // block, and the first line the room does not take ends the walk with 14.
+  // bytes), so that the first line the room does not take, whether it lies
+  // in its block, is carried or is assembled, ends the walk with 14.
   const std::vector<std::string> model = ModelLines(input);
   const std::size_t room = size > 1 && data[0] % 2 == 1 ? 200 + data[1] * 4u % 800 : kMaxTextLength;
   std::size_t fits = 0;

@@ -3,17 +3,15 @@
 // another. A listing's scan reads its lines so.
 //
 // A plain line, one that ends at a CR inside the block with the byte after
-// the CR there too, is found by the block's marks and seen where it lies; the
-// room the text space has is checked once a block for all of them. Any other
+// the CR there too and fits in the room the text space had when the walk came
+// to its block, is found by the block's marks and seen where it lies. Any other
 // line (one that runs on into the next block, holds an LF, a 0x00 or a 0x1A,
-// or ends at the block's last byte) is read by every rule, and the walk then
-// goes on with the plain lines after it.
+// ends at the block's last byte or is longer) is read by every rule, and the
+// walk then goes on with the plain lines after it.
 #ifndef KVL71_PRIMS_LINE_WALK_H_
 #define KVL71_PRIMS_LINE_WALK_H_
 
-#include <bit>
 #include <cstddef>
-#include <cstdint>
 #include <string_view>
 
 #include "prims/run.h"
@@ -22,30 +20,20 @@
 
 namespace text_channel {
 
-// Hands `see` the plain lines of the block from `in.position` on; where the
-// first line that is not plain starts, or the fill when none is left.
+// Hands `see` the plain lines of the block from `in.position` on that fit
+// in `room`; where the first other line starts, or the fill when none is
+// left.
 template <class See>
-[[gnu::always_inline]] inline std::size_t SeePlainLines(const TextChannel& in, See& see) {
-  const char* const bytes = in.buffer();
+[[gnu::always_inline]] inline std::size_t SeePlainLines(const TextChannel& in, std::size_t room,
+                                                        See& see) {
   const std::size_t fill = in.fill;
   std::size_t start = in.position;
+  std::string_view line;
   while (start < fill) {
-    std::size_t word = start / 64;
-    uint64_t marks = in.marks[word] & (~uint64_t{0} << (start % 64));
-    std::size_t at;
-    for (;;) {
-      while (marks == 0) {
-        if (++word == kMarkWords) return start;
-        marks = in.marks[word];
-      }
-      at = word * 64 + static_cast<std::size_t>(std::countr_zero(marks));
-      if (bytes[at] == kCR) break;
-      if (IsLineByte(bytes[at])) return start;
-      marks &= marks - 1;
-    }
-    if (at + 1 == fill) return start;
-    see(std::string_view(bytes + start, at - start));
-    start = at + 1 + (bytes[at + 1] == kLF ? 1 : 0);
+    const std::size_t next = PlainLineAt(in, start, fill, 0, room, &line);
+    if (next == 0) break;
+    see(line);
+    start = next;
   }
   return start;
 }
@@ -67,11 +55,7 @@ void ReadEachLine(ChannelNumber channel, See&& see, CallSite site = CallSite::cu
     in = &text_channel::InputChannel(channel, ErrorCode::BadFileMode);
   }
   for (std::string_view line;;) {
-    // A plain line is never longer than a block: when the room is shorter,
-    // every line is read the general way, which checks each one.
-    if (!in->at_end && text_channel::LineRoom() >= text_channel::kBlockSize) {
-      in->position = text_channel::SeePlainLines(*in, see);
-    }
+    if (!in->at_end) in->position = text_channel::SeePlainLines(*in, text_channel::LineRoom(), see);
     bool read;
     {
       const ProgramStep step(site);

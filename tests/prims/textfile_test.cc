@@ -272,9 +272,8 @@ TEST_F(TextFileTest, ScannedLineMustFitInTheTextSpace) {
 }
 
 // The lines a walk sees are each checked against the room: the lines before
-// one that does not fit are seen, and reaching it ends the run with 14. The
-// room is taken anew for each block, so a walk in a space with less than a
-// block's room left checks line by line.
+// one that does not fit are seen, and reaching it ends the run with 14, also
+// when it lies whole in the block with them.
 TEST_F(TextFileTest, WalkSeesTheLinesBeforeOneThatDoesNotFit) {
   WriteFile(PathOf("IN"), "AB\r\nCDE\r\nFGHIJ\r\n");
   Lines seen;
