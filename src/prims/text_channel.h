@@ -62,37 +62,35 @@ inline bool IsLineByte(char c) noexcept {
   return byte <= kEndMark && ((kLineBytes >> byte) & 1) != 0;
 }
 
-/// The index of the first CR, LF, 0x00 or 0x1A at or after `from`, which is
-/// below the fill; the fill when there is none.
-[[gnu::always_inline]] inline std::size_t FindLineByte(const TextChannel& in,
-                                                       std::size_t from) noexcept {
-  std::size_t word = from / 64;
-  uint64_t marks = in.marks[word] & (~uint64_t{0} << (from % 64));
-  for (;;) {
-    for (; marks != 0; marks &= marks - 1) {
-      const std::size_t at = word * 64 + static_cast<std::size_t>(std::countr_zero(marks));
-      if (IsLineByte(in.buffer()[at])) return at;
-    }
-    if (++word == kMarkWords) return in.fill;
-    marks = in.marks[word];
-  }
-}
-
 /// The common line, a plain one: it ends at a CR in the buffer, with the byte
 /// after the CR there too, and it fits in `room`. The line at `start`, below
 /// `fill`, with `carried` bytes in front of it (the start of a line that went
 /// on from the block before) is seen where it lies when it is plain: `*line`
 /// is set and where the next line starts is returned; 0 for any other line.
+/// The marks from `start` are looked at in turn: a CR ends the line, and an
+/// LF, 0x00 or 0x1A before it, or no CR in the buffer, make it another one.
 [[gnu::always_inline]] inline std::size_t PlainLineAt(const TextChannel& in, std::size_t start,
                                                       std::size_t fill, std::size_t carried,
                                                       std::size_t room,
                                                       std::string_view* line) noexcept {
   const char* const bytes = in.buffer();
-  const std::size_t stop = FindLineByte(in, start);
-  const std::size_t length = carried + stop - start;
-  if (stop + 1 >= fill || bytes[stop] != kCR || length > room) return 0;
-  *line = std::string_view(bytes + start - carried, length);
-  return bytes[stop + 1] == kLF ? stop + 2 : stop + 1;
+  std::size_t word = start / 64;
+  uint64_t marks = in.marks[word] & (~uint64_t{0} << (start % 64));
+  for (;;) {
+    while (marks == 0) {
+      if (++word == kMarkWords) return 0;
+      marks = in.marks[word];
+    }
+    const std::size_t stop = word * 64 + static_cast<std::size_t>(std::countr_zero(marks));
+    if (bytes[stop] == kCR) {
+      const std::size_t length = carried + stop - start;
+      if (stop + 1 == fill || length > room) return 0;
+      *line = std::string_view(bytes + start - carried, length);
+      return bytes[stop + 1] == kLF ? stop + 2 : stop + 1;
+    }
+    if (IsLineByte(bytes[stop])) return 0;
+    marks &= marks - 1;
+  }
 }
 
 /// The longest line that may be read now: as long as a text may be, and no

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -186,9 +187,25 @@ void OpenOnChannel(Direction direction, ChannelNumber channel,
 // ---------------------------------------------------------------------------
 // Input.
 
-using text_channel::FindLineByte;
+using text_channel::IsLineByte;
 using text_channel::LineRoom;
 using text_channel::PlainLineAt;
+
+// The index of the first CR, LF, 0x00 or 0x1A at or after `from`, which is
+// below the fill; the fill when there is none.
+[[gnu::always_inline]] inline std::size_t FindLineByte(const TextChannel& in,
+                                                       std::size_t from) noexcept {
+  std::size_t word = from / 64;
+  uint64_t marks = in.marks[word] & (~uint64_t{0} << (from % 64));
+  for (;;) {
+    for (; marks != 0; marks &= marks - 1) {
+      const std::size_t at = word * 64 + static_cast<std::size_t>(std::countr_zero(marks));
+      if (IsLineByte(in.buffer()[at])) return at;
+    }
+    if (++word == kMarkWords) return in.fill;
+    marks = in.marks[word];
+  }
+}
 
 void CheckLineLength(std::size_t length) {
   if (length > LineRoom()) RaiseFatalError(ErrorCode::OutOfStringSpace);
