@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   fuzzsupport::WriteWholeFile("LINES", input);
-  std::vector<std::string> expected = ModelLines(input);
+  const std::vector<std::string> model = ModelLines(input);
+  std::vector<std::string> expected = model;
 
   std::vector<std::string> got;
   bool ended_before_read = false;
@@ -73,7 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // the walks run with little room left in the text space (200 to 999
   // bytes), so that the first line the room does not take, whether it lies
   // in its block, is carried or is assembled, ends the walk with 14.
-  const std::vector<std::string> model = ModelLines(input);
   const std::size_t room = size > 1 && data[0] % 2 == 1 ? 200 + data[1] * 4u % 800 : kMaxTextLength;
   std::size_t fits = 0;
   while (fits < model.size() && model[fits].size() <= room) ++fits;
