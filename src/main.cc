@@ -14,7 +14,10 @@
 #include <string_view>
 
 #include "header/check.h"
+#include "header/config.h"
 #include "header/driver.h"
+#include "host/folder_lock.h"
+#include "host/process.h"
 #include "prims/run.h"
 #include "version.h"
 
@@ -67,10 +70,18 @@ int AnswerArguments(int count, char** args) {
   return 2;
 }
 
+// The run: waits its turn in the folder (the lock is held until every file
+// is closed), then writes every header; it ends the process.
+[[noreturn]] void RunHeaderJob() {
+  host::PrepareProcess();  // first: the lock's messages need standard error
+  host::LockWorkingFolder(kConfigFileName);
+  StartRun();
+  UpdateAllHeaders();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1) return AnswerArguments(argc - 1, argv + 1);
-  StartRun();
-  UpdateAllHeaders();
+  RunHeaderJob();
 }

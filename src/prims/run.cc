@@ -70,7 +70,6 @@ std::string FatalReport(ErrorCode code, CodeLocation where) {
 // the console has given the terminal its whole height back.
 void StartRun() {
   host::PrepareProcess();
-  host::LockWorkingFolder();  // runs in one folder take turns; without a lock, as before
   g_input_redirected = !host::StandardInputIsTerminal();
   StartConsole();
 }
@@ -90,6 +89,7 @@ void RaiseFatalError(ErrorCode code, CallSite site) {
         FatalReport(code, LocationOf(run_internal::g_in_step ? run_internal::g_step_site : site)));
   }
   CloseAllChannelsAfterFailure();
+  host::UnlockWorkingFolder();  // every file is closed: the next run need not wait for a key
   if (!g_in_process) ShowKeyPrompt();
   EndProcess(static_cast<int>(code));
 }

@@ -1,7 +1,8 @@
 // The fatal error report and the key prompt on a real terminal (tmux): the
 // prompt waits for a key typed after it appeared, only when standard input
 // and output are both the terminal, and leaves the terminal settings as they
-// were, also when a signal ends the wait.
+// were, also when a signal ends the wait; the run waiting there no longer
+// holds the folder's lock.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "support/child.h"
+#include "support/collection.h"
 #include "support/report.h"
 #include "support/terminal_session.h"
 
@@ -72,6 +74,32 @@ TEST(KeyPrompt, FatalRunWaitsForAKeyTypedAfterThePromptAndRestoresTheTerminal) {
               "0 " + std::to_string(c.shown.size()));
     EXPECT_EQ(session.Format("#{scroll_region_upper} #{scroll_region_lower}"), "0 24");
   }
+}
+
+// A run at the prompt has closed every file: the next run in the folder
+// (the nightly one, say) does its work meanwhile, without waiting.
+TEST(KeyPrompt, ARunAtThePromptLetsTheNextRunInTheFolderGoOn) {
+  TempDir dir;
+  WriteFile(dir / "KVL.CFG", testsupport::SampleConfig({"First", "Second"}, ""));
+  WriteFile(dir / "DIR1", testsupport::CrLfLines({testsupport::EntryLine("A.ZIP", 1000)}));
+  TerminalSession session(80, 25, dir.path(),
+                          testsupport::RecordedRunScript(testsupport::Kvl71Binary()));
+  session.Go();
+  ASSERT_TRUE(session.WaitForText(kKeyPrompt));  // DIR2 is missing
+  ASSERT_FALSE(testsupport::FileExists(dir / "status"));
+
+  WriteFile(dir / "DIR2", testsupport::CrLfLines({testsupport::EntryLine("B.ZIP", 2000)}));
+  RunOptions in_the_folder;
+  in_the_folder.cwd = dir.path();
+  const testsupport::RunResult next =
+      testsupport::RunShell("exec timeout 20 " + testsupport::Kvl71Binary(), in_the_folder);
+  EXPECT_EQ(next.exit_status, 0) << "the run at the prompt held the lock";
+  EXPECT_EQ(next.err, "");
+  EXPECT_EQ(ReadFile(dir / "DIR2.HED").size(), 750u);
+  EXPECT_FALSE(testsupport::FileExists(dir / "status")) << "the first run did not wait";
+
+  ASSERT_TRUE(TypeKeyUntilWritten(session, "x", dir / "status"));
+  EXPECT_EQ(ReadFile(dir / "status"), "53\n");
 }
 
 TEST(KeyPrompt, AFullWindowScrollsForTheReportAndThePromptAboveTheBlankBottomRow) {
