@@ -18,6 +18,7 @@
 #include "header/driver.h"
 #include "host/folder_lock.h"
 #include "host/process.h"
+#include "prims/lifecycle.h"
 #include "prims/run.h"
 #include "version.h"
 
@@ -70,13 +71,21 @@ int AnswerArguments(int count, char** args) {
   return 2;
 }
 
-// The run: waits its turn in the folder (the lock is held until every file
-// is closed), then writes every header; it ends the process.
+// The run: waits its turn in the folder, writes every header and ends the
+// process. A failure comes back here, where the run is ended by it; the lock
+// is let go once every file is closed, so that no later run waits for the
+// key prompt.
 [[noreturn]] void RunHeaderJob() {
   host::PrepareProcess();  // first: the lock's messages need standard error
   host::LockWorkingFolder(kConfigFileName);
   StartRun();
-  UpdateAllHeaders();
+  const FatalError failure = *FailureOf([] {
+    UpdateAllHeaders();
+    EndRun();
+  });
+  CloseRunAfterFailure(failure);
+  host::UnlockWorkingFolder();
+  EndRunAfterFailure(failure.code);
 }
 
 }  // namespace

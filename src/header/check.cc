@@ -81,12 +81,10 @@ std::string NotRegularFile(host::EntryKind kind) {
 template <typename Step>
 int Attempt(Step&& step) {
   host::ForgetFileRequest();
-  try {
-    step();
-  } catch (const RunEnded& ended) {
-    return ended.status;
-  }
-  return 0;
+  const std::optional<FatalError> failure = FailureOf(step);
+  if (!failure) return 0;
+  CloseAllChannelsAfterFailure();
+  return static_cast<int>(failure->code);
 }
 
 // Runs an open of the run's as a look: nothing is opened or created.
@@ -432,7 +430,6 @@ int CheckAndReport() {
 }
 
 CheckOutcome CheckCollection() {
-  SetInProcessRuns(true);
   Checker checker;
   CheckOutcome outcome = checker.Run();
   CloseAllChannels();

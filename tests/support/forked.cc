@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "host/process.h"
+#include "prims/lifecycle.h"
 #include "prims/run.h"
 #include "support/child.h"
 #include "support/in_process.h"
@@ -60,9 +62,12 @@ RealEnd RealEndInChild(const std::function<bool()>& prepare,
     const int out = ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0) ::_exit(kPrepareFailed);
     if (!prepare()) ::_exit(kPrepareFailed);
-    SetInProcessRuns(false);
+    host::PrepareProcess();
     StartRun();
-    body();
+    if (const std::optional<FatalError> failure = FailureOf(body)) {
+      CloseRunAfterFailure(*failure);
+      EndRunAfterFailure(failure->code);
+    }
     ::_exit(kBodyReturned);
   }
   return RealEnd{StatusOfChild(pid), ReadFile(output_path)};
