@@ -18,14 +18,12 @@ uint16_t HashFileName(const char* name) noexcept {
 }  // namespace
 
 CodeLocation LocationOf(const CallSite& site) noexcept {
-  return CodeLocation{HashFileName(site.file_name()),
-                      static_cast<uint16_t>(site.line())};
+  return CodeLocation{HashFileName(site.file_name()), static_cast<uint16_t>(site.line())};
 }
 
 std::string FatalReport(ErrorCode code, CodeLocation where) {
   char address[10];
-  std::snprintf(address, sizeof address, "%04X:%04X", where.segment,
-                where.offset);
+  std::snprintf(address, sizeof address, "%04X:%04X", where.segment, where.offset);
   std::string report = "\r\n";
   report += ErrorMessage(code);
   report += " in module ";
@@ -37,6 +35,5 @@ std::string FatalReport(ErrorCode code, CodeLocation where) {
 }
 
 void RaiseFatalError(ErrorCode code, CallSite site) {
-  throw FatalError{code,
-                   LocationOf(run_internal::g_in_step ? run_internal::g_step_site : site)};
+  throw FatalError{code, LocationOf(run_internal::g_in_step ? run_internal::g_step_site : site)};
 }

@@ -5,8 +5,8 @@
 // standard error when it has waited a second; a run where no lock can be had
 // says so and goes on; and a user's lock around the run on KVL.CFG, as older
 // advice had it, still works.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -110,8 +110,7 @@ void ExpectEveryRunAsTheLoneRun(const std::vector<RunResult>& runs, const RunRes
   for (const auto& [name, bytes] : lone_headers) {
     if (headers.at(name) != bytes) ++foreign;
   }
-  EXPECT_EQ(foreign, 0) << foreign << " of " << kListings
-                        << " headers differ from the lone run's";
+  EXPECT_EQ(foreign, 0) << foreign << " of " << kListings << " headers differ from the lone run's";
   EXPECT_EQ(ReadFile(dir / "COUNT"), "   200\r\n 40,000\r\n");
 }
 
@@ -199,7 +198,8 @@ TEST(ConcurrentRuns, ARunWaitsWhileTheFolderIsLockedAndSaysSoOnce) {
 // A file system without locks, as strace makes it: the run says so in one
 // line on standard error and does its work.
 TEST(ConcurrentRuns, WhereNoLockCanBeHadTheRunSaysSoAndGoesOn) {
-  ASSERT_TRUE(std::filesystem::exists("/usr/bin/strace")) << "strace is missing (scripts/install-deps)";
+  ASSERT_TRUE(std::filesystem::exists("/usr/bin/strace"))
+      << "strace is missing (scripts/install-deps)";
   TempDir dir;
   WriteCollection(dir);
   const RunResult lone = RunKvl71(RunIn(dir));

@@ -27,19 +27,15 @@ int StatusOfChild(int pid) {
   }
   if (!WIFEXITED(status)) return kChildBroke;
   switch (WEXITSTATUS(status)) {
-    case kBodyReturned:
-      return -1;
-    case kPrepareFailed:
-      return kChildBroke;
-    default:
-      return WEXITSTATUS(status);
+    case kBodyReturned: return -1;
+    case kPrepareFailed: return kChildBroke;
+    default: return WEXITSTATUS(status);
   }
 }
 
 }  // namespace
 
-int EndStatusInChild(const std::function<bool()>& prepare,
-                     const std::function<void()>& body) {
+int EndStatusInChild(const std::function<bool()>& prepare, const std::function<void()>& body) {
   std::fflush(nullptr);
   const pid_t pid = ::fork();
   if (pid < 0) return kChildBroke;
@@ -51,8 +47,8 @@ int EndStatusInChild(const std::function<bool()>& prepare,
   return StatusOfChild(pid);
 }
 
-RealEnd RealEndInChild(const std::function<bool()>& prepare,
-                       const std::function<void()>& body, const std::string& output_path) {
+RealEnd RealEndInChild(const std::function<bool()>& prepare, const std::function<void()>& body,
+                       const std::string& output_path) {
   std::fflush(nullptr);
   const pid_t pid = ::fork();
   if (pid < 0) return {};
