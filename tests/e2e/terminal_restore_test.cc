@@ -105,11 +105,11 @@ void WriteTheListing(const TempDir& dir) {
   listing << "A.ZIP            100\r\n";
 }
 
-// A shell with job control runs kvl71 as its job (number written to "pid"),
-// after saving the settings to "before". Once the job stops, its status goes
-// to "stopped" and the settings to "after-stop", and the shell waits for
-// GoOnWith to give it its next commands. Its own messages stay off the
-// screen.
+// A shell with job control runs kvl71 as its job (its process id written to
+// "pid"), after saving the settings to "before". Once the job stops, its
+// status goes to "stopped" and the settings to "after-stop", and the shell
+// waits for GoOnWith to give it its next commands. Its own messages stay off
+// the screen.
 std::string StopScript() {
   const std::string job = "sh -c 'echo $$ > pid; exec " + Kvl71Binary() + "'\n";
   return "set -m\nexec 2> shell-messages\nstty -g > before\n" + job +
