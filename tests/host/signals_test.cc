@@ -15,30 +15,25 @@
 namespace {
 
 int g_marks = -1;  // the child's end of the pipe the parent reads
-volatile sig_atomic_t g_a_given_back = 0;
-volatile sig_atomic_t g_b_given_back = 0;
-
 void Mark(char c) noexcept { (void)::write(g_marks, &c, 1); }
-void GiveABack() noexcept {
-  g_a_given_back = 1;
-  Mark('a');
-}
-void TakeAAgain() noexcept {
-  if (!g_a_given_back) return;
-  g_a_given_back = 0;
-  Mark('A');
-}
-void GiveBBack() noexcept {
-  g_b_given_back = 1;
-  Mark('b');
-}
-void TakeBAgain() noexcept {
-  if (!g_b_given_back) return;
-  g_b_given_back = 0;
-  Mark('B');
-}
-constexpr host::TerminalPart kPartA{GiveABack, TakeAAgain};
-constexpr host::TerminalPart kPartB{GiveBBack, TakeBAgain};
+
+// A part that marks its name when given back, and in upper case when taken
+// again.
+template <char kName>
+struct MarkingPart {
+  static inline volatile sig_atomic_t given_back = 0;
+  static void GiveBack() noexcept {
+    given_back = 1;
+    Mark(kName);
+  }
+  static void TakeAgain() noexcept {
+    if (!given_back) return;
+    given_back = 0;
+    Mark(static_cast<char>(kName - 'a' + 'A'));
+  }
+};
+constexpr host::TerminalPart kPartA{MarkingPart<'a'>::GiveBack, MarkingPart<'a'>::TakeAgain};
+constexpr host::TerminalPart kPartB{MarkingPart<'b'>::GiveBack, MarkingPart<'b'>::TakeAgain};
 
 // What is in the pipe now.
 std::string Drain(int from) {
