@@ -523,6 +523,25 @@ TEST(Hedview, EveryByteIsPrintableAsciiUnderC) {
       {0xAE, '<'}, {0xAF, '>'}, {0xF8, 'o'}, {0xFF, ' '},
   };
   for (const auto& c : cases) EXPECT_EQ(shown[c.byte], c.stand_in) << "byte " << c.byte;
+  // The manual page's table of the stand-ins from 0x80 on, "8x" to "Fx",
+  // says what the program shows.
+  const std::string manual = ReadFile(std::string(KVL71_SOURCE_DIR) + "/docs/hedview.1");
+  int rows = 0;
+  for (const char* high : {"8", "9", "A", "B", "C", "D", "E", "F"}) {
+    SCOPED_TRACE(std::string("row ") + high);
+    const std::size_t at = manual.find("\n" + std::string(high) + "x   ");
+    ASSERT_NE(at, std::string::npos);
+    std::string row = manual.substr(at + 6, manual.find('\n', at + 1) - at - 6);
+    for (std::size_t minus; (minus = row.find("\\-")) != std::string::npos;) row.erase(minus, 1);
+    const int first = std::stoi(high, nullptr, 16) * 16;
+    std::string expected;
+    for (int byte = first; byte < first + 16 && byte < 0xFF; ++byte) {
+      expected += (expected.empty() ? "" : " ") + std::string(1, shown[byte]);
+    }
+    EXPECT_EQ(row, expected);
+    ++rows;
+  }
+  EXPECT_EQ(rows, 8);
   // In UTF-8 the same lines, each byte one character.
   const RunResult utf8 = Hedview({"--format=text", dir / "ALL.HED"});
   ASSERT_EQ(utf8.exit_status, 0) << utf8.err;
