@@ -618,6 +618,12 @@ TEST(Hedview, NamesWithControlCharactersAreShownEscaped) {
     EXPECT_EQ(result->err.find_first_of("\x1b\a"), std::string::npos) << result->err;
     EXPECT_EQ(result->out.find_first_of("\x1b\a"), std::string::npos);
   }
+  // On a real terminal the message reads as the escaped name.
+  const PaneCapture pane = RunInTerminal("cd '" + dir.path() + "' && " + kHedview +
+                                         " \"$(printf 'gone\\033[2J\\007.HED')\"");
+  EXPECT_NE(pane.text.find("hedview: $'gone\\e[2J\\a.HED': No such file or directory"),
+            std::string::npos)
+      << pane.text;
 }
 
 // A page of more than one header names each file above its header, the
