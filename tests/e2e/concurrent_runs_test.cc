@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -157,7 +158,9 @@ TEST(ConcurrentRuns, FortyRunsAtOnceInAFolderTheyCannotReadWriteTheHeadersOfALon
 // Polls `path` until it holds something or ten seconds are over.
 std::string ReadWhenWritten(const std::string& path) {
   for (int tries = 0; tries < 200; ++tries) {
-    if (std::filesystem::file_size(path) > 0) break;
+    std::error_code not_yet;  // the child makes the file
+    const auto size = std::filesystem::file_size(path, not_yet);
+    if (!not_yet && size > 0) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return ReadFile(path);
@@ -193,6 +196,59 @@ TEST(ConcurrentRuns, ARunWaitsWhileTheFolderIsLockedAndSaysSoOnce) {
   EXPECT_EQ(result.out, lone.out);
   EXPECT_EQ(result.err, WaitingLine(dir)) << "said more than once";
   EXPECT_EQ(ReadFile(dir / "COUNT"), "   200\r\n 40,000\r\n");
+}
+
+// Polls until another process holds the lock on `dir`, for ten seconds at
+// most; returns whether one did.
+bool HeldElsewhere(const TempDir& dir) {
+  const int folder = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return false;
+  bool held = false;
+  for (int tries = 0; tries < 200 && !held; ++tries) {
+    held = ::flock(folder, LOCK_EX | LOCK_NB) != 0;
+    if (!held) {
+      ::flock(folder, LOCK_UN);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  ::close(folder);
+  return held;
+}
+
+// The lock held by a real run, one that waits on a listing that is a FIFO:
+// a second run started meanwhile says once that it waits and does its work
+// when the first one is done.
+TEST(ConcurrentRuns, ARunWaitsForARunInProgressAndSaysSo) {
+  TempDir dir;
+  WriteFile(dir / "KVL.CFG", SampleConfig({"Held"}, ""));
+  ASSERT_EQ(::mkfifo((dir / "DIR1").c_str(), 0644), 0);
+  TempDir first_capture;
+  const StartedProgram first = StartProgram(Kvl71Binary(), RunIn(dir), first_capture);
+  ASSERT_TRUE(HeldElsewhere(dir)) << "the first run did not take the lock";
+  TempDir second_capture;
+  const StartedProgram second = StartProgram(Kvl71Binary(), RunIn(dir), second_capture);
+  EXPECT_EQ(ReadWhenWritten(second.err_path), WaitingLine(dir));
+  int status = 0;
+  EXPECT_EQ(::waitpid(second.pid, &status, WNOHANG), 0) << "the second run did not wait";
+  EXPECT_FALSE(FileExists(dir / "COUNT"));
+
+  // The first run reads its listing and ends; the second reads the FIFO in
+  // turn, when a writer opens it.
+  {
+    std::ofstream fifo(dir / "DIR1");
+    fifo << EntryLine("A.ZIP", 3000) << "\r\n";
+  }
+  const RunResult first_result = FinishProgram(first);
+  EXPECT_EQ(first_result.exit_status, 0);
+  EXPECT_EQ(first_result.err, "");
+  {
+    std::ofstream fifo(dir / "DIR1");
+    fifo << EntryLine("B.ZIP", 5000) << "\r\n" << EntryLine("C.ZIP", 5000) << "\r\n";
+  }
+  const RunResult second_result = FinishProgram(second);
+  EXPECT_EQ(second_result.exit_status, 0);
+  EXPECT_EQ(second_result.err, WaitingLine(dir));
+  EXPECT_EQ(ReadFile(dir / "COUNT"), "     2\r\n     10\r\n");
 }
 
 // A file system without locks, as strace makes it: the run says so in one
