@@ -146,10 +146,23 @@ std::string_view NameRefusal(ErrorCode code) {
   }
 }
 
+// Why a file to write is refused for what stands in its place; empty when
+// nothing does.
+std::string WriteRefusal(const host::FileRequest& request) {
+  if (request.kind == host::EntryKind::kLink) {
+    return "a symbolic link to " + request.link_target + ", which a run never writes through";
+  }
+  if (request.kind == host::EntryKind::kFifo && request.error == 0) {
+    return "a FIFO, whose content a run cannot replace";
+  }
+  return {};
+}
+
 void Checker::AddProblem(std::string where, int status, std::string_view name,
                          std::string detail, int error) {
-  if (detail.empty()) detail = NameRefusal(static_cast<ErrorCode>(status));
   const host::FileRequest& request = host::LastFileRequest();
+  if (detail.empty()) detail = WriteRefusal(request);
+  if (detail.empty()) detail = NameRefusal(static_cast<ErrorCode>(status));
   if (error == 0) error = request.error;
   Problem problem{std::move(where), static_cast<ErrorCode>(status), std::string(name),
                   std::string(LastFullName()), request.path,

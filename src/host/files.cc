@@ -55,6 +55,7 @@ FileOutcome OutcomeOf(int error) noexcept {
 
 EntryKind KindOf(mode_t mode) noexcept {
   if (S_ISREG(mode)) return EntryKind::kRegular;
+  if (S_ISLNK(mode)) return EntryKind::kLink;
   if (S_ISDIR(mode)) return EntryKind::kFolder;
   if (S_ISCHR(mode)) return EntryKind::kCharacterDevice;
   if (S_ISBLK(mode)) return EntryKind::kBlockDevice;
@@ -62,12 +63,38 @@ EntryKind KindOf(mode_t mode) noexcept {
   return EntryKind::kSocket;
 }
 
+// Where a file is written, a symbolic link is never followed, so that no
+// write leaves the folder through one, and a FIFO is refused, since its
+// content cannot be replaced (and opening one could wait for a reader).
+constexpr int kWriteFlags = O_NOFOLLOW | O_NONBLOCK;
+
+// Refuses, as access denied, a link or a FIFO where a file is written,
+// recording its kind (and a link's target).
+FileOutcome RefuseLinkOrFifo(const std::string& path, const struct stat& st) {
+  g_request.kind = KindOf(st.st_mode);
+  g_request.error = 0;
+  if (S_ISLNK(st.st_mode)) {
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
+    if (n > 0) g_request.link_target.assign(target, static_cast<std::size_t>(n));
+  }
+  return FileOutcome::kAccessDenied;
+}
+
+bool IsLinkOrFifo(const struct stat& st) noexcept {
+  return S_ISLNK(st.st_mode) || S_ISFIFO(st.st_mode);
+}
+
 // What open(path, flags) would answer, from the entry's status and the
 // access rights of the process; nothing is opened.
 FileOutcome LookAt(const std::string& path, int flags, FileHandle* handle) {
   *handle = -1;
   struct stat st;
-  if (RetryInterrupted([&] { return ::stat(path.c_str(), &st); }) != 0) {
+  const bool writing = (flags & O_NOFOLLOW) != 0;
+  const auto status = [&] {
+    return writing ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st);
+  };
+  if (RetryInterrupted(status) != 0) {
     if (errno != ENOENT || (flags & O_CREAT) == 0) return OutcomeOf(errno);
     // A new entry needs a folder that takes one.
     const std::string folder = path.substr(0, path.rfind('/') + 1);
@@ -79,6 +106,9 @@ FileOutcome LookAt(const std::string& path, int flags, FileHandle* handle) {
     return FileOutcome::kDone;
   }
   g_request.kind = KindOf(st.st_mode);
+  if (writing && IsLinkOrFifo(st)) return RefuseLinkOrFifo(path, st);
+  // A socket cannot be opened as a file.
+  if (S_ISSOCK(st.st_mode)) return OutcomeOf(ENXIO);
   if (S_ISDIR(st.st_mode)) return OutcomeOf(EISDIR);
   const int access = (flags & O_ACCMODE) == O_RDONLY ? R_OK : W_OK;
   if (RetryInterrupted([&] { return ::faccessat(AT_FDCWD, path.c_str(), access, AT_EACCESS); }) !=
@@ -103,10 +133,35 @@ int OpenDescriptor(const std::string& path, int flags) noexcept {
 }
 
 FileOutcome Open(const std::string& path, int flags, FileHandle* handle) {
-  g_request = FileRequest{path};
+  g_request = FileRequest{};
+  g_request.path = path;
   if (g_look_only) return LookAt(path, flags, handle);
   const int fd = OpenDescriptor(path, flags);
-  if (fd < 0) return OutcomeOf(errno);
+  if (fd < 0) {
+    const int error = errno;
+    struct stat st;
+    // O_NOFOLLOW refuses a link with ELOOP; O_NONBLOCK a FIFO that has no
+    // reader (where only writing is allowed) with ENXIO.
+    if ((flags & O_NOFOLLOW) != 0 && (error == ELOOP || error == ENXIO) &&
+        RetryInterrupted([&] { return ::lstat(path.c_str(), &st); }) == 0 && IsLinkOrFifo(st)) {
+      return RefuseLinkOrFifo(path, st);
+    }
+    return OutcomeOf(error);
+  }
+  if ((flags & O_NOFOLLOW) != 0) {
+    struct stat st;
+    if (RetryInterrupted([&] { return ::fstat(fd, &st); }) != 0) {
+      const int error = errno;
+      ::close(fd);
+      return OutcomeOf(error);
+    }
+    if (S_ISFIFO(st.st_mode)) {
+      ::close(fd);
+      return RefuseLinkOrFifo(path, st);
+    }
+    // A device is written as it takes bytes, waiting as it needs.
+    if (!S_ISREG(st.st_mode)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  }
   *handle = fd;
   return FileOutcome::kDone;
 }
@@ -116,9 +171,12 @@ FileOutcome Open(const std::string& path, int flags, FileHandle* handle) {
 // is opened for writing only. A look asks for the right to write either way,
 // so its first answer stands.
 FileOutcome OpenToReplace(const std::string& path, int flags, FileHandle* handle) {
-  const FileOutcome outcome = Open(path, O_RDWR | flags, handle);
-  if (outcome != FileOutcome::kAccessDenied || g_look_only) return outcome;
-  return Open(path, O_WRONLY | flags, handle);
+  const FileOutcome outcome = Open(path, O_RDWR | kWriteFlags | flags, handle);
+  if (outcome != FileOutcome::kAccessDenied || g_look_only || g_request.kind == EntryKind::kLink ||
+      g_request.kind == EntryKind::kFifo) {
+    return outcome;
+  }
+  return Open(path, O_WRONLY | kWriteFlags | flags, handle);
 }
 
 char LowerAscii(char c) noexcept {
@@ -357,32 +415,38 @@ FileOutcome LookUpEntry(const std::string& folder, std::string_view name,
   }
   if (errno != ENOENT) return OutcomeOf(errno);
   const int fd = OpenDescriptor(folder, O_RDONLY | O_DIRECTORY | O_NOATIME);
-  DIR* dir = fd < 0 ? nullptr : RetryInterrupted([&] { return ::fdopendir(fd); });
-  if (fd >= 0 && dir == nullptr) {
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-  }
-  if (dir == nullptr) return errno == ENOENT ? FileOutcome::kNoFolder : OutcomeOf(errno);
+  if (fd < 0) return errno == ENOENT ? FileOutcome::kNoFolder : OutcomeOf(errno);
   // Every entry is seen before the answer is given: a folder that cannot be
   // read to its end (a device failure, a refusal) is a refusal, never "no
   // such name", which would have a second file made beside the one missed.
+  // The entries are read with getdents64 itself, since readdir takes ENOENT
+  // for the end: the folder was removed or replaced while it was read, and
+  // it is missing, not the name.
+  alignas(struct dirent64) char entries[32768];
   bool matched = false;
+  int error = 0;
   for (;;) {
-    const dirent* entry = RetryInterrupted([&] {
-      errno = 0;
-      return ::readdir(dir);
-    });
-    if (entry == nullptr) break;
-    const std::string_view candidate(entry->d_name);
-    if (EqualIgnoringCase(candidate, name) &&
-        (!matched || candidate < std::string_view(*found))) {
-      found->assign(candidate);
-      matched = true;
+    const ssize_t got = RetryInterrupted([&] { return ::getdents64(fd, entries, sizeof entries); });
+    if (got <= 0) {
+      error = got < 0 ? errno : 0;
+      break;
+    }
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const struct dirent64*>(entries + at);
+      at += entry->d_reclen;
+      const std::string_view candidate(entry->d_name);
+      if (EqualIgnoringCase(candidate, name) &&
+          (!matched || candidate < std::string_view(*found))) {
+        found->assign(candidate);
+        matched = true;
+      }
     }
   }
-  const int error = errno;
-  ::closedir(dir);
+  ::close(fd);
+  if (error == ENOENT) {
+    g_request.error = error;
+    return FileOutcome::kNoFolder;
+  }
   if (error != 0) return OutcomeOf(error);
   return matched ? FileOutcome::kDone : FileOutcome::kNotFound;
 }

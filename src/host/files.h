@@ -39,13 +39,16 @@ FileOutcome OpenFileForReading(const std::string& path, FileHandle* handle);
 
 /// Opens an existing file for writing, keeping its content; for reading as
 /// well where its mode allows, so that ReplaceContent can read back its old
-/// start.
+/// start. A symbolic link there is never followed and, like a FIFO, refused
+/// as access denied, so that no write leaves the folder through a link.
 FileOutcome OpenFileForWriting(const std::string& path, FileHandle* handle);
 
 /// Creates the file empty when it is missing (read and write for everyone,
 /// less the process's mask) and opens it as OpenFileForWriting does. The
 /// handle is the creating one, so a mask that takes away the owner's write
-/// right does not refuse the new file to the run that made it.
+/// right does not refuse the new file to the run that made it. A link there,
+/// even one that points at nothing, is refused as OpenFileForWriting
+/// refuses it: no file is made at its target.
 FileOutcome CreateFileForWriting(const std::string& path, FileHandle* handle);
 
 /// Reads up to `capacity` bytes with one read; `*got` is 0 at the end.
@@ -99,7 +102,8 @@ FileOutcome CloseFile(FileHandle handle);
 /// the first, in byte order, of the entries equal to it ignoring ASCII letter
 /// case. `*found` is the entry's real name. kNotFound only when the whole
 /// folder was read; a folder that cannot be read, or read to its end, gives
-/// that refusal (kNoFolder when it is missing).
+/// that refusal (kNoFolder when it is missing, or its entries vanish while
+/// they are read).
 FileOutcome LookUpEntry(const std::string& folder, std::string_view name,
                         std::string* found);
 
@@ -111,15 +115,25 @@ FileOutcome WorkingFolder(std::string* path);
 // --check, which reports what a run would meet).
 
 /// What the entry a path names is.
-enum class EntryKind { kNone, kRegular, kFolder, kCharacterDevice, kBlockDevice, kFifo, kSocket };
+enum class EntryKind {
+  kNone,
+  kRegular,
+  kFolder,
+  kCharacterDevice,
+  kBlockDevice,
+  kFifo,
+  kSocket,
+  kLink,  // a symbolic link, where a file is written (it is not followed there)
+};
 
 /// The last open or creation asked for: its host path, the kind of entry
-/// found there, and the system's error number of the last refusal since
-/// (0 when none).
+/// found there, the system's error number of the last refusal since (0 when
+/// none), and where a link refused there points.
 struct FileRequest {
   std::string path;
   EntryKind kind = EntryKind::kNone;
   int error = 0;
+  std::string link_target;
 };
 
 /// The last request; ForgetFileRequest empties it.

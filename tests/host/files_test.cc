@@ -335,4 +335,59 @@ TEST(HostFiles, LookingAnswersAsTheOpenDoesAndChangesNothing) {
   EXPECT_EQ(host::SystemReason(ENOENT), "No such file or directory");
 }
 
+// Where a file is written, a symbolic link is refused, whether it points at
+// a file, at a missing file or into a missing folder, and so is a FIFO, even
+// one that may only be written (whose open would wait for a reader): access
+// denied, the kind and a link's target recorded, nothing written or made at
+// the target. A look gives the same answer; reading goes through a link.
+TEST(HostFiles, WritingNeverFollowsALinkNorOpensAFifo) {
+  TempDir dir;
+  WriteFile(dir / "victim", "secret");
+  ASSERT_EQ(symlink((dir / "victim").c_str(), (dir / "to-victim").c_str()), 0);
+  ASSERT_EQ(symlink("made", (dir / "dangling").c_str()), 0);
+  ASSERT_EQ(symlink("gone/made", (dir / "into-missing").c_str()), 0);
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo((dir / "write-only-fifo").c_str(), 0200), 0);
+  using Open = FileOutcome (*)(const std::string&, FileHandle*);
+  struct Case {
+    const char* entry;
+    host::EntryKind kind;
+    const char* target;
+  };
+  const Case cases[] = {
+      {"to-victim", host::EntryKind::kLink, ""},
+      {"dangling", host::EntryKind::kLink, "made"},
+      {"into-missing", host::EntryKind::kLink, "gone/made"},
+      {"fifo", host::EntryKind::kFifo, ""},
+      {"write-only-fifo", host::EntryKind::kFifo, ""},
+  };
+  for (const Case& c : cases) {
+    for (const Open open : {host::OpenFileForWriting, host::CreateFileForWriting}) {
+      for (const bool look : {true, false}) {
+        SCOPED_TRACE(std::string(c.entry) + (look ? ", looked at" : ", opened") +
+                     (open == host::CreateFileForWriting ? " to create" : " to write"));
+        FileHandle handle = -1;
+        host::SetLookOnly(look);
+        const FileOutcome outcome = open(dir / c.entry, &handle);
+        host::SetLookOnly(false);
+        EXPECT_EQ(outcome, FileOutcome::kAccessDenied);
+        EXPECT_EQ(handle, -1);
+        const host::FileRequest& request = host::LastFileRequest();
+        EXPECT_EQ(request.kind, c.kind);
+        EXPECT_EQ(request.path, dir / c.entry);
+        const std::string target = *c.target != '\0'                  ? c.target
+                                   : c.kind == host::EntryKind::kLink ? dir / "victim"
+                                                                      : "";
+        EXPECT_EQ(request.link_target, target);
+      }
+    }
+  }
+  EXPECT_EQ(ReadFile(dir / "victim"), "secret");
+  EXPECT_FALSE(testsupport::FileExists(dir / "made"));
+  EXPECT_FALSE(testsupport::FileExists(dir / "gone"));
+  FileHandle handle = -1;
+  ASSERT_EQ(host::OpenFileForReading(dir / "to-victim", &handle), FileOutcome::kDone);
+  host::CloseFile(handle);
+}
+
 }  // namespace
