@@ -1,7 +1,8 @@
 // File services of the host: open, create, read and write blocks, replace a
 // file's content so that an interrupted run leaves no mix of old and new
 // bytes, close, find a folder entry ignoring letter case, and the working
-// folder.
+// folder. The text files reach the opens and the look-up through the seam
+// of host/file_system.h.
 //
 // Every refusal comes back as a `FileOutcome`, a small host-neutral class of
 // what went wrong; nothing here decides which error of the run it becomes.
@@ -104,47 +105,16 @@ FileOutcome CloseFile(FileHandle handle);
 /// folder was read; a folder that cannot be read, or read to its end, gives
 /// that refusal (kNoFolder when it is missing, or its entries vanish while
 /// they are read).
-FileOutcome LookUpEntry(const std::string& folder, std::string_view name,
-                        std::string* found);
+/// `*refusal`, where given, is set to the system's error number of a
+/// refusal.
+FileOutcome LookUpEntry(const std::string& folder, std::string_view name, std::string* found,
+                        int* refusal = nullptr);
 
 /// The working folder of the process, as a host path.
 FileOutcome WorkingFolder(std::string* path);
 
-// ---------------------------------------------------------------------------
-// Looking without opening, and the details of the last request (kvl71
-// --check, which reports what a run would meet).
-
-/// What the entry a path names is.
-enum class EntryKind {
-  kNone,
-  kRegular,
-  kFolder,
-  kCharacterDevice,
-  kBlockDevice,
-  kFifo,
-  kSocket,
-  kLink,  // a symbolic link, where a file is written (it is not followed there)
-};
-
-/// The last open or creation asked for: its host path, the kind of entry
-/// found there, the system's error number of the last refusal since (0 when
-/// none), and where a link refused there points.
-struct FileRequest {
-  std::string path;
-  EntryKind kind = EntryKind::kNone;
-  int error = 0;
-  std::string link_target;
-};
-
-/// The last request; ForgetFileRequest empties it.
-const FileRequest& LastFileRequest() noexcept;
-void ForgetFileRequest() noexcept;
-
-/// While set, the opens and the creation only look: each answers as it
-/// would, from the entry's status and the access rights of the process, and
-/// opens, creates and changes nothing (the handle is -1).
-void SetLookOnly(bool look_only) noexcept;
-bool LookingOnly() noexcept;
+/// The class of a refusal the system reports by its error number.
+FileOutcome OutcomeOfError(int error) noexcept;
 
 /// What a file that this process creates lets the process itself do with
 /// it once the creating handle is closed: its mode is read and write for
