@@ -1,7 +1,11 @@
 #include "support/faults_in_the_way.h"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include "support/collection.h"
 
@@ -16,6 +20,17 @@ void PlantLink(const TempDir& d, const char* entry, const std::string& target) {
   MakeDir(d / kOutsideFolder);
   WriteFile(d / kOutsideFile, kOldBytes);
   symlink(target.c_str(), (d / entry).c_str());
+}
+
+// Leaves a socket's entry at `entry` in the collection.
+void PlantSocket(const TempDir& d, const char* entry) {
+  const std::string path = d / entry;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  close(fd);
 }
 
 }  // namespace
@@ -84,6 +99,14 @@ const std::vector<FaultInTheWay>& FaultsInTheWay() {
       {"FIFO where the header of listing 1 should be", "", false,
        [](const TempDir& d) { mkfifo((d / "DIR1.HED").c_str(), 0666); }, 75,
        "Path/File access error"},
+      {"socket where COUNT should be", "", false, [](const TempDir& d) { PlantSocket(d, "COUNT"); },
+       67, "Too many files"},
+      {"socket where listing 1 should be", "", false,
+       [](const TempDir& d) {
+         unlink((d / "DIR1").c_str());
+         PlantSocket(d, "DIR1");
+       },
+       53, "File not found"},
   };
   return kFaults;
 }

@@ -42,8 +42,8 @@ struct FaultInTheWay {
   const char* message;
 };
 
-/// Read-only and unreadable files and folders, folders, symbolic links and
-/// FIFOs where files should be written, and a folder missing from the
+/// Read-only and unreadable files and folders, folders, symbolic links,
+/// FIFOs and sockets where files should be, and a folder missing from the
 /// listing folder line.
 const std::vector<FaultInTheWay>& FaultsInTheWay();
 
