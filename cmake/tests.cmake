@@ -34,7 +34,8 @@ set(KVL71_SYSTEM_TESTS
   "Setup.*"                        # apt's package lists, a second build
   "Memcheck.*"                     # valgrind
   "ManualPages.*"                  # man, groff
-  "Hedview.HtmlPageInABrowser*")   # chromium
+  "Hedview.HtmlPageInABrowser*"    # chromium
+  "NightlyJob.Confined*")          # bubblewrap
 list(JOIN KVL71_SYSTEM_TESTS ":" KVL71_SYSTEM_FILTER)
 gtest_discover_tests(kvl71_e2e_tests DISCOVERY_MODE PRE_TEST TEST_FILTER "-${KVL71_SYSTEM_FILTER}"
   PROPERTIES TIMEOUT 300 LABELS e2e)

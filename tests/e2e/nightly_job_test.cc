@@ -1,12 +1,16 @@
 // The nightly job as the package documents it: the cron example, which
-// prints only when there is something to say, and a collection switched
-// from root's runs to its owner's with the chown the manual page gives.
+// prints only when there is something to say; a collection switched from
+// root's runs to its owner's with the chown the manual page gives; and a
+// root run confined as the system unit confines it (bubblewrap standing in
+// for systemd: a read-only root but the collection, no network, and the
+// unit's capabilities alone).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/child.h"
 #include "support/limits.h"
@@ -95,6 +99,95 @@ TEST(NightlyJob, ChownAsDocumentedHandsTheCollectionToItsOwner) {
   EXPECT_EQ(runs.exit_status, 0) << runs.out;
   ASSERT_EQ(::stat((collection + "/COUNT").c_str(), &count), 0);
   EXPECT_EQ(count.st_uid, 65534u);
+}
+
+// The capabilities the system unit keeps, as bubblewrap's --cap-add
+// arguments.
+std::vector<std::string> UnitCapabilities() {
+  const std::string unit = ReadFile(kSource + "/packaging/systemd/kvl71@.service");
+  const std::string key = "\nCapabilityBoundingSet=";
+  const std::size_t at = unit.find(key);
+  if (at == std::string::npos) return {};
+  std::vector<std::string> args;
+  for (const std::string& cap :
+       Words(unit.substr(at + key.size(), unit.find('\n', at + key.size()) - at - key.size()))) {
+    args.insert(args.end(), {"--cap-add", cap});
+  }
+  return args;
+}
+
+// kvl71 as root in `collection`, under bubblewrap: the whole tree read-only
+// but the collection, no network, and of root's capabilities `caps` alone.
+RunResult ConfinedRun(const std::string& collection, const std::vector<std::string>& caps) {
+  RunOptions options;
+  options.cwd = collection;
+  options.faketime = "1994-03-15 12:00:00";
+  options.args = {"--ro-bind",
+                  "/",
+                  "/",
+                  "--bind",
+                  collection,
+                  collection,
+                  "--dev",
+                  "/dev",
+                  "--proc",
+                  "/proc",
+                  "--unshare-net",
+                  "--unshare-ipc",
+                  "--unshare-pid",
+                  "--die-with-parent",
+                  "--new-session",
+                  "--cap-drop",
+                  "ALL"};
+  options.args.insert(options.args.end(), caps.begin(), caps.end());
+  options.args.insert(options.args.end(), {"--chdir", collection, Kvl71Binary()});
+  return RunProgram("/usr/bin/bwrap", options);
+}
+
+// Confined so, a root run in a collection that another user owns writes the
+// headers an unconfined run writes; without the unit's capability it is
+// refused (75); and a configuration whose listings lie outside the
+// collection gets no header written there.
+TEST(NightlyJob, ConfinedAsTheSystemUnitARootRunWritesItsCollectionAlone) {
+  if (!CanBecomeNobody()) GTEST_SKIP() << kNeedsRoot;
+  const std::vector<std::string> caps = UnitCapabilities();
+  ASSERT_EQ(caps, (std::vector<std::string>{"--cap-add", "CAP_DAC_OVERRIDE"}));
+  TempDir dir;
+  const std::string collection = dir / "lists";
+  ExampleCollection(collection, 65534);
+  ASSERT_EQ(::chmod(collection.c_str(), 0755), 0);
+  const std::string plain = dir / "plain";
+  ExampleCollection(plain, 0);
+  RunOptions unconfined;
+  unconfined.cwd = plain;
+  unconfined.faketime = "1994-03-15 12:00:00";
+  ASSERT_EQ(RunKvl71(unconfined).exit_status, 0);
+
+  const RunResult bare = ConfinedRun(collection, {});
+  EXPECT_EQ(bare.exit_status, 75) << bare.out << bare.err;
+  const RunResult run = ConfinedRun(collection, caps);
+  EXPECT_EQ(run.exit_status, 0) << run.out << run.err;
+  for (const char* header : {"/LISTS/DIR1.HED", "/LISTS/DIR2.HED", "/LISTS/DIR3.HED"}) {
+    EXPECT_EQ(ReadFile(collection + header), ReadFile(plain + header)) << header;
+  }
+
+  // The listings in a folder beside the collection, named in full.
+  const std::string outside = dir / "out";
+  MakeDir(outside);
+  for (const char* listing : {"DIR1", "DIR2", "DIR3"}) {
+    std::filesystem::copy_file(plain + "/LISTS/" + listing, outside + "/" + listing);
+  }
+  std::string config = ReadFile(plain + "/KVL.CFG");
+  const std::string folder = "LISTS\\\r\n";
+  ASSERT_NE(config.find(folder), std::string::npos);
+  config.replace(config.find(folder), folder.size(), "C:" + dir.path() + "/out/\r\n");
+  for (char& c : config) c = c == '/' ? '\\' : c;
+  WriteFile(plain + "/KVL.CFG", config);
+  const RunResult refused = ConfinedRun(plain, caps);
+  EXPECT_NE(refused.exit_status, 0) << refused.out;
+  EXPECT_FALSE(FileExists(outside + "/DIR1.HED"));
+  EXPECT_EQ(RunKvl71(unconfined).exit_status, 0);
+  EXPECT_TRUE(FileExists(outside + "/DIR1.HED"));
 }
 
 }  // namespace
