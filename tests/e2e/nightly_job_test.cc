@@ -37,9 +37,9 @@ std::string CronCommand() {
   return file.substr(start, file.find('\n', start) - start);
 }
 
-// The job prints nothing for a clean collection, and a failed run's status
-// and the check's problem when a listing is missing, so that cron mails
-// only then.
+// The job prints nothing for a clean collection, the check's warning for a
+// listing with LF line ends, and a failed run's status and the check's
+// problem when a listing is missing, so that cron mails only then.
 TEST(NightlyJob, CronExamplePrintsOnlyWhatNeedsSaying) {
   std::string command = CronCommand();
   ASSERT_NE(command, "");
@@ -52,8 +52,17 @@ TEST(NightlyJob, CronExamplePrintsOnlyWhatNeedsSaying) {
   const std::string bin = std::filesystem::path(Kvl71Binary()).parent_path();
   RunOptions cron;
   cron.env = {"PATH=" + bin + ":/usr/bin:/bin"};
+  // The example less the two entries it holds to show the check's warnings.
+  for (const auto& [listing, entry] :
+       {std::pair<std::string, std::string>{"DIR1", "README\r\n"}, {"DIR2", "NEWGAME.ZIP\r\n"}}) {
+    std::string bytes = ReadFile(collection + "/LISTS/" + listing);
+    ASSERT_NE(bytes.find(entry), std::string::npos) << listing;
+    WriteFile(collection + "/LISTS/" + listing, bytes.erase(bytes.find(entry), entry.size()));
+  }
   RunOptions probe;
   probe.cwd = collection;
+  probe.args = {"--check"};
+  ASSERT_EQ(RunKvl71(probe).exit_status, 0) << RunKvl71(probe).out;
   probe.args = {"--check", "--quiet"};
   if (RunKvl71(probe).err.find("--quiet") != std::string::npos) {
     GTEST_SKIP() << "this kvl71 has no --check --quiet yet";
@@ -62,6 +71,14 @@ TEST(NightlyJob, CronExamplePrintsOnlyWhatNeedsSaying) {
   const RunResult clean = RunShell(command, cron);
   EXPECT_EQ(clean.out + clean.err, "");
   EXPECT_TRUE(FileExists(collection + "/LISTS/DIR3.HED"));
+
+  // Warnings alone: a listing with LF line ends.
+  const std::string dir1 = ReadFile(collection + "/LISTS/DIR1");
+  WriteFile(collection + "/LISTS/DIR1", "A.ZIP          1 a\nB.ZIP          2 b\n");
+  const RunResult warned = RunShell(command, cron);
+  EXPECT_NE(warned.out.find("DIR1"), std::string::npos) << warned.out;
+  EXPECT_EQ(warned.out.find("exit status"), std::string::npos) << warned.out;
+  WriteFile(collection + "/LISTS/DIR1", dir1);
 
   std::filesystem::remove(collection + "/LISTS/DIR2");
   const RunResult broken = RunShell(command, cron);
