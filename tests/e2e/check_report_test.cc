@@ -105,7 +105,7 @@ TEST(CheckReport, LfOnlyListingAndMissingListing) {
             "      \"LISTS\\DIR2\" = <dir>\\LISTS\\DIR2 -> <dir>/LISTS/DIR2: No such file or directory\n"
             "\n"
             "Warnings:\n"
-            "  LISTS\\DIR1:1: 44 LF line ends without a CR: a line ends only at a CR, so they are read as part of a line\n"
+            "  LISTS\\DIR1:1: 44 LF line ends without a CR: a line ends only at a CR, so they are read as part of a line; to end every line with CR LF: unix2dos <dir>/LISTS/DIR1 (or sed -i 's/\\r*$/\\r/' <dir>/LISTS/DIR1)\n"
             "\n"
             "3 listings, 1 problem, 1 warning\n");
   // What the run does with it.
@@ -147,20 +147,20 @@ TEST(CheckReport, EveryWarningWithItsFileFirstLineAndCount) {
   EXPECT_EQ(check.exit_status, 1);
   const std::size_t warnings = check.out.find("\nWarnings:\n");
   ASSERT_NE(warnings, std::string::npos) << check.out;
-  EXPECT_EQ(check.out.substr(warnings),
+  EXPECT_EQ(Normalised(check.out.substr(warnings), dir),
             "\nWarnings:\n"
             "  KVL.CFG:1: line 1 is not a plain whole number: \"3 listings\" is read as 3\n"
-            "  KVL.CFG:13: 13 lines where 3 listings take 12: the last line is not used\n"
+            "  KVL.CFG:2: 2 texts hold UTF-8 sequences, which the header shows as code page 437 characters\n"
+            "  KVL.CFG:3: 1 text is longer than its cell and will be cut\n"
             "  KVL.CFG:5: the folder line has no backslash at its end: \"DIR\" is joined to its last name\n"
             "  KVL.CFG:9: the ornament colour ends with a blank\n"
             "  KVL.CFG:11: the value colour \"X0F\" is not \"@X\" and two hexadecimal digits\n"
-            "  KVL.CFG:2: 2 texts hold UTF-8 sequences, which the header shows as code page 437 characters\n"
-            "  KVL.CFG:3: 1 text is longer than its cell and will be cut\n"
+            "  KVL.CFG:13: 13 lines where 3 listings take 12: the last line is not used\n"
             "  LISTDIR1:2: 2 entry lines begin with a tab or another control character, not a blank: counted as entries\n"
             "  LISTDIR1:3: 2 entry lines have a thousands separator in the size field, which ends the size there (12,345 reads as 12)\n"
             "  LISTDIR1:5: 1 entry line holds no number in the size field (columns 15 to 21): 0 bytes each\n"
             "  LISTDIR2: holds 12345 entries: the Files cell shows \"12345\"\n"
-            "  LISTDIR3:1: 3 LF line ends without a CR: a line ends only at a CR, so they are read as part of a line\n"
+            "  LISTDIR3:1: 3 LF line ends without a CR: a line ends only at a CR, so they are read as part of a line; to end every line with CR LF: unix2dos <dir>/LISTDIR3 (or sed -i 's/\\r*$/\\r/' <dir>/LISTDIR3)\n"
             "  LISTDIR3:2: 1 entry line holds no number in the size field (columns 15 to 21): 0 bytes each\n"
             "\n"
             "3 listings, 0 problems, 13 warnings\n");
@@ -177,7 +177,8 @@ TEST(CheckReport, ConfigurationsThatDoNothingOrAreCutShort) {
       {"\r\n2\r\n", "  KVL.CFG:1: line 1 gives 0 listings: the run does nothing\n"},
       {"2\nOne\nTwo\n\nTitle\nSubtitle\n@X09\n@X0C\n@X0E\n@X0F\n@X0A\n",
        "  KVL.CFG:1: 11 LF line ends without a CR: a line ends only at a CR, so they are read as "
-       "part of a line\n"},
+       "part of a line; to end every line with CR LF: unix2dos <dir>/KVL.CFG (or sed -i "
+       "'s/\\r*$/\\r/' <dir>/KVL.CFG)\n"},
       {"1\r\nOne\r\n\r\nTitle\r\n", "  KVL.CFG:5: 4 lines where 1 listings take 10: the 6 missing "
                                     "lines read as empty\n"},
   };
@@ -189,7 +190,7 @@ TEST(CheckReport, ConfigurationsThatDoNothingOrAreCutShort) {
     WriteFile(dir / "DIR2", CrLfLines(SampleListing()));
     const RunResult check = CheckIn(dir);
     EXPECT_EQ(check.exit_status, 1);
-    EXPECT_NE(check.out.find(c.warning), std::string::npos) << check.out;
+    EXPECT_NE(Normalised(check.out, dir).find(c.warning), std::string::npos) << check.out;
   }
 }
 
