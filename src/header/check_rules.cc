@@ -123,7 +123,10 @@ SizeFieldReading ReadingOfSizeField(std::string_view line) noexcept {
 std::string RunOnSize(std::string_view line) {
   const std::string_view field = SizeField(line);
   const std::size_t start = field.find_first_not_of(' ');
-  if (!RunsOn(line) || start == std::string_view::npos) return {};
+  if (ReadingOfSizeField(line) != SizeFieldReading::kRunsOnPastField ||
+      start == std::string_view::npos) {
+    return {};
+  }
   const std::string_view read = field.substr(start);
   std::size_t end = kSizeFieldEnd;
   while (end < line.size() && IsDigit(line[end])) ++end;

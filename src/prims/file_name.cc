@@ -103,7 +103,10 @@ class FullNameBuilder {
     if (component == "..") RefuseName(NameRule::kTwoDotsFirst, component, c);
     if (c == '.') {
       if (component != ".") {
-        if (has_dot_) RefuseName(NameRule::kSecondDot, component, c);
+        if (has_dot_) {
+          if (grown_) g_notes.grown.emplace_back(component);
+          RefuseName(NameRule::kSecondDot, component, c);
+        }
         has_dot_ = true;
       }
     } else if (!has_dot_) {
