@@ -442,9 +442,9 @@ void Checker::CheckListing(int16_t n) {
   }
   if (figures_.KilobytesText.size() > KilobytesCell(header_).size()) {
     AddWarning(row.name, 0,
-               "totals " + std::to_string(static_cast<long long>(totals_.KilobyteTotal)) +
+               "totals " + ShownText(figures_.KilobytesText) +
                    " kilobytes, which the K-Bytes cell cannot show whole: it shows " +
-                   ShownText(KilobytesCell(header_)) + " of " + ShownText(figures_.KilobytesText));
+                   ShownText(KilobytesCell(header_)));
   }
 
   Text header_name;

@@ -265,8 +265,8 @@ TEST(CheckReport, NamesWhatToChange) {
          WriteFile(d / "DIR1", CrLfLines(lines));
        },
        1,
-       {"  DIR1: totals 1427469 kilobytes, which the K-Bytes cell cannot show whole: it shows "
-        "\"%1,427,\" of \"%1,427,469\""}},
+       {"  DIR1: totals \"%1,427,469\" kilobytes, which the K-Bytes cell cannot show whole: it "
+        "shows \"%1,427,\""}},
       {"a folder that the eight-character rule changes", false,
        [](const TempDir& d) {
          WriteFile(d / "KVL.CFG", SampleConfig({"One"}, "DOWNLOADS\\"));
