@@ -1,7 +1,8 @@
 // The rules by which kvl71 --check tells where the run reads its input
 // differently from what a user most likely meant. Each looks at one text as
 // the run reads it (a line of KVL.CFG or of a listing, a value taken from
-// KVL.CFG) and changes nothing.
+// KVL.CFG) and changes nothing; the rest put what the name rules did to a
+// name, and a host path, in the words of the report.
 #ifndef KVL71_HEADER_CHECK_RULES_H_
 #define KVL71_HEADER_CHECK_RULES_H_
 

@@ -7,7 +7,9 @@
 // | are refused; "." is dropped, ".." drops the component before it; a name
 // part grows a dot before its ninth character; a second dot, a component
 // starting ".." followed by more, ".." at the root, wildcards in the last
-// component and a full name over 129 characters are refused with 64.
+// component and a full name over 129 characters are refused with 64. The
+// rule that refused the last name, and the components that grew a dot, are
+// noted for kvl71 --check to tell.
 // On the host each component is looked up in its folder: the entry of exactly
 // that name, else one equal ignoring letter case; a file created new takes
 // the full name's own (upper-case) component.
