@@ -15,6 +15,13 @@ bool IsHexDigit(char c) noexcept {
   return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
+// The two upper-case hexadecimal digits of a byte.
+std::string HexDigits(char c) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const auto byte = static_cast<unsigned char>(c);
+  return {kHex[byte >> 4], kHex[byte & 0xF]};
+}
+
 // The size field, columns 15 to 21, as offsets into a line.
 constexpr std::size_t kSizeFieldStart = 14;
 constexpr std::size_t kSizeFieldEnd = 21;
@@ -138,12 +145,9 @@ std::string BrokenNameRule(const FullNameNotes& notes) {
   const std::string component = ShownText(notes.component);
   switch (notes.refusal) {
     case NameRule::kNone: return {};
-    case NameRule::kCharacter: {
-      const auto byte = static_cast<unsigned char>(notes.character);
-      static constexpr char kHex[] = "0123456789ABCDEF";
+    case NameRule::kCharacter:
       return "the character " + ShownText(std::string_view(&notes.character, 1)) + " (0x" +
-             kHex[byte >> 4] + kHex[byte & 0xF] + ") is not allowed in file names";
-    }
+             HexDigits(notes.character) + ") is not allowed in file names";
     case NameRule::kTooLong: return "the full name is longer than 129 characters";
     case NameRule::kDotDotAtRoot: return "\"..\" goes above the root folder";
     case NameRule::kTwoDotsFirst:
@@ -194,13 +198,7 @@ std::string ShellWord(std::string_view path) {
 
 std::string ShownText(std::string_view cp437) {
   std::string shown = "\"";
-  auto escape = [&shown](char c) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    const auto byte = static_cast<unsigned char>(c);
-    shown += "\\x";
-    shown += kHex[byte >> 4];
-    shown += kHex[byte & 0xF];
-  };
+  auto escape = [&shown](char c) { shown += "\\x" + HexDigits(c); };
   // Runs of characters between control characters are decoded whole.
   std::size_t start = 0;
   for (std::size_t at = 0; at <= cp437.size(); ++at) {
