@@ -34,7 +34,7 @@ constexpr std::size_t kSubtitleCell = 14;
 constexpr std::size_t kDescriptionCell = 36;
 constexpr std::string_view kLineFeedWarning =
     "without a CR: a line ends only at a CR, so they are read as part of a line";
-// The mark that the line-feed warning ends with the command that mends the file.
+// The end of the line-feed warning: the command that mends the file.
 constexpr std::string_view kLineFeedFix = "; to end every line with CR LF: unix2dos ";
 
 // Cases of one kind in a file: the first line and how many.
