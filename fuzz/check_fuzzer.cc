@@ -43,12 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   if (check.quiet_report.empty() != (check.status == 0)) {
     fuzzsupport::Fail("the quiet report is empty for status " + std::to_string(check.status) +
-                          ":\n" + check.quiet_report, input);
+                          ":\n" + check.quiet_report,
+                      input);
   }
   // Each line of the quiet report stands in the full one, in the same order.
   std::size_t at = 0;
-  for (std::size_t start = 0, end; (end = check.quiet_report.find('\n', start)) != std::string::npos;
-       start = end + 1) {
+  for (std::size_t start = 0, end;
+       (end = check.quiet_report.find('\n', start)) != std::string::npos; start = end + 1) {
     const std::string line = check.quiet_report.substr(start, end - start + 1);
     at = check.report.find(line, at);
     if (at == std::string::npos) {

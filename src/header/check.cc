@@ -268,8 +268,8 @@ void Checker::DescribeConfig() {
     if (colours_at(count + 5 + shift) && !colours_at(count + 5)) {
       AddWarning(file, 1,
                  "line 1 gives " + Plural(count, "listing", "listings") +
-                     ", but the colour codes stand at lines " + std::to_string(count + 5 + shift) + " to " +
-                     std::to_string(count + 9 + shift) + ", where " +
+                     ", but the colour codes stand at lines " + std::to_string(count + 5 + shift) +
+                     " to " + std::to_string(count + 9 + shift) + ", where " +
                      std::to_string(count + shift) +
                      " listings put them: line 1 is the likely cause of the shifted values");
     }
