@@ -198,7 +198,9 @@ TEST(CommandLine, EachUnderstoodCommandLineDoesItsJob) {
     }
     EXPECT_EQ(FileExists(collection / "DIR1.HED"), c.runs);
     EXPECT_EQ(FileExists(collection / "COUNT"), c.runs);
-    if (!c.in_home) EXPECT_FALSE(FileExists(home / "COUNT"));
+    if (!c.in_home) {
+      EXPECT_FALSE(FileExists(home / "COUNT"));
+    }
     std::filesystem::remove(collection / "DIR1.HED");
     std::filesystem::remove(collection / "COUNT");
   }

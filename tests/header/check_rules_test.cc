@@ -102,7 +102,9 @@ TEST(CheckRules, SizeFieldReadings) {
       EXPECT_LT(size, 10000000);
       EXPECT_NE(RunOnSize(c.line).find(" reads as "), std::string::npos);
     }
-    if (c.reading != R::kRunsOnPastField) EXPECT_EQ(RunOnSize(c.line), "");
+    if (c.reading != R::kRunsOnPastField) {
+      EXPECT_EQ(RunOnSize(c.line), "");
+    }
   }
 }
 
