@@ -7,9 +7,21 @@
 
 namespace {
 
+// A name's folder part, up to its last separator.
+std::string_view FolderOf(std::string_view name) {
+  const std::size_t at = name.find_last_of("\\/");
+  return at == std::string_view::npos ? std::string_view() : name.substr(0, at + 1);
+}
+
+// The same problem: the same file refused alike, or a folder that is missing,
+// or whose name breaks a rule, and so stops every listing in it alike.
 bool SameProblem(const Problem& a, const Problem& b) {
-  return a.code == b.code && a.name == b.name && a.full_name == b.full_name && a.path == b.path &&
-         a.reason == b.reason && a.detail == b.detail;
+  if (a.code != b.code || a.reason != b.reason || a.detail != b.detail) return false;
+  if (a.name == b.name && a.full_name == b.full_name && a.path == b.path) return true;
+  const bool folder = a.code == ErrorCode::PathNotFound ||
+                      (a.code == ErrorCode::BadFileName && !a.detail.empty());
+  return folder && FolderOf(a.name) == FolderOf(b.name) &&
+         FolderOf(a.full_name) == FolderOf(b.full_name) && FolderOf(a.path) == FolderOf(b.path);
 }
 
 // "1 to 3, 5, 7": listing numbers in order, runs of three or more as ranges.

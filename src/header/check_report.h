@@ -12,7 +12,9 @@
 //     FILE:LINE: COUNT WHAT
 //   N listings, P problems, W warnings
 // A listing or problem that the run would never reach is marked so. The same
-// problem at several listings is told once, with the listings it stops.
+// problem at several listings (the same file refused alike, or a folder that
+// is missing or whose name breaks a rule) is told once, with the name of the
+// first listing it stops and the listings it stops.
 // Warnings are in the order of the files read and of their lines. Texts of
 // KVL.CFG and names are shown as a code page 437 display shows them.
 //

@@ -290,7 +290,28 @@ TEST(CheckReport, NamesWhatToChange) {
        [](const TempDir& d) { WriteFile(d / "KVL.CFG", SampleConfig({"One"}, "A+B\\")); },
        64,
        {"  listing 1: Bad file name (64), the character \"+\" (0x2B) is not allowed in file names "
-        "(the folder, KVL.CFG line 3); the run ends here"}},
+        "(the folder, KVL.CFG line 3); the run ends here",
+        "      \"A+B\\DIR1\""}},
+      {"a folder name that breaks a rule, at every listing", false,
+       [](const TempDir& d) {
+         WriteFile(d / "KVL.CFG", SampleConfig({"One", "Two", "Three"}, "NEW;FILES\\"));
+       },
+       64,
+       {"  listing 1: Bad file name (64), the character \";\" (0x3B) is not allowed in file names "
+        "(the folder, KVL.CFG line 5), stopping all 3 listings; the run ends here",
+        "      \"NEW;FILES\\DIR1\"", "3 listings, 1 problem, 0 warnings"}},
+      {"a missing folder, at every listing", false,
+       [](const TempDir& d) { WriteFile(d / "KVL.CFG", SampleConfig({"One", "Two"}, "GONE\\")); },
+       76,
+       {"  listing 1: Path not found (76), stopping all 2 listings; the run ends here",
+        "      \"GONE\\DIR1\" = <dir>\\GONE\\DIR1 -> <dir>/GONE/DIR1: No such file or directory",
+        "2 listings, 1 problem, 0 warnings"}},
+      {"listings missing one by one are each told", false,
+       [](const TempDir& d) { WriteFile(d / "KVL.CFG", SampleConfig({"One", "Two"}, "")); },
+       53,
+       {"  listing 1: File not found (53); the run ends here",
+        "  listing 2: File not found (53) (not reached by the run)",
+        "2 listings, 2 problems, 0 warnings"}},
       {"a header name with two dots", false,
        [](const TempDir& d) {
          WriteFile(d / "KVL.CFG", SampleConfig({"One"}, "X.Y"));
