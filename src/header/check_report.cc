@@ -18,8 +18,8 @@ std::string_view FolderOf(std::string_view name) {
 bool SameProblem(const Problem& a, const Problem& b) {
   if (a.code != b.code || a.reason != b.reason || a.detail != b.detail) return false;
   if (a.name == b.name && a.full_name == b.full_name && a.path == b.path) return true;
-  const bool folder = a.code == ErrorCode::PathNotFound ||
-                      (a.code == ErrorCode::BadFileName && !a.detail.empty());
+  const bool folder =
+      a.code == ErrorCode::PathNotFound || (a.code == ErrorCode::BadFileName && !a.detail.empty());
   return folder && FolderOf(a.name) == FolderOf(b.name) &&
          FolderOf(a.full_name) == FolderOf(b.full_name) && FolderOf(a.path) == FolderOf(b.path);
 }
