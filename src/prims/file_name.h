@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/files.h"
+#include "host/file_system.h"
 #include "prims/run.h"
 #include "prims/text.h"
 
@@ -40,12 +40,13 @@ struct FullNameNotes {
 };
 const FullNameNotes& LastFullNameNotes() noexcept;
 
-/// The host path of a full name, each component looked up in its folder when
-/// `look_up` is set, else taken as the full name has it. A last component that
+/// The host path of a full name, each component looked up in its folder by
+/// `files` when `look_up` is set, else taken as the full name has it. A last component that
 /// is not there stays as the full name has it. kNoFolder when a folder on the
 /// way is missing or is no folder; a look-up the host refused gives its
 /// refusal, so that no file is taken for missing that may be there.
-host::FileOutcome FormHostPath(std::string_view full_name, bool look_up, std::string* path);
+host::FileOutcome FormHostPath(std::string_view full_name, bool look_up, std::string* path,
+                               host::FileSystem& files);
 
 /// The full name a given file name opens under: drive, folder and the 8.3
 /// name rules applied, upper case.
