@@ -251,7 +251,7 @@ TEST(CommandLine, AFolderThatCannotBeEnteredEndsWithStatusFour) {
 TEST(CommandLine, BothProgramsGiveVersionCopyrightAndLicence) {
   const std::string source = KVL71_SOURCE_DIR;
   const std::string license = ReadFile(source + "/LICENSE");
-  const std::string copyright_file = ReadFile(source + "/packaging/copyright");
+  const std::string copyright_file = ReadFile(source + "/debian/copyright");
   const struct {
     std::string program;
     std::string first_line;
