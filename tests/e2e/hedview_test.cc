@@ -108,6 +108,13 @@ RunResult Hedview(const std::vector<std::string>& args, const std::vector<std::s
   return RunProgram(kHedview, options);
 }
 
+constexpr const char* kTryHelp = "Try 'hedview --help' for more information.\n";
+
+// What standard error says about a wrong command line, `complaint` first.
+std::string WrongLine(const std::string& complaint) {
+  return "hedview: " + complaint + "\n" + kTryHelp;
+}
+
 TEST(Hedview, HeaderThatKvl71WroteShowsTheSevenPlainLines) {
   TempDir dir;
   MakeDir(dir / "LISTS");
@@ -229,20 +236,6 @@ TEST(Hedview, FilesThatCannotBeShownAreNamedOnStandardError) {
     EXPECT_EQ(result.err.rfind("hedview: " + dir / c.name + ": " + c.says, 0), 0u) << result.err;
     // The other file is still shown.
     EXPECT_EQ(result.out, JoinedLines(kPlainSample));
-  }
-}
-
-TEST(Hedview, CommandLine) {
-  const RunResult help = Hedview({"--help"});
-  EXPECT_EQ(help.exit_status, 0);
-  EXPECT_NE(help.out.find("usage: hedview"), std::string::npos);
-  EXPECT_NE(help.out.find("--color=never"), std::string::npos);
-  for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{}, {"--color=never"}, {"--colour", "X"}, {"-x", "X"}}) {
-    const RunResult wrong = Hedview(args);
-    EXPECT_EQ(wrong.exit_status, 2);
-    EXPECT_EQ(wrong.out, "");
-    EXPECT_NE(wrong.err.find("usage: hedview"), std::string::npos);
   }
 }
 
@@ -397,7 +390,7 @@ TEST(Hedview, ColoursOfTheSystemsTerminalTypes) {
 }
 
 // Under C or POSIX, ASCII alone; under another set, its own characters; a
-// character it lacks transliterated, or "?", one character in each cell.
+// character it lacks as its ASCII stand-in, one character in each cell.
 TEST(Hedview, TextFollowsTheLocalesCharacterSet) {
   TempDir dir;
   std::string header = ComposedSampleHeader();
@@ -429,8 +422,16 @@ TEST(Hedview, TextFollowsTheLocalesCharacterSet) {
       } else if (c == "┌" || c == "┐" || c == "└" || c == "┘" || c == "┬" || c == "┴" ||
                  c == "├" || c == "┤") {
         shown += "+";
+      } else if (c == "▄" || c == "▀" || c == "▓") {
+        shown += "#";  // the ornaments and the shade: blocks
+      } else if (c == "é") {
+        shown += "e";
+      } else if (c == "ß") {
+        shown += "B";
+      } else if (c == "½") {
+        shown += "/";
       } else {
-        shown += "?";  // ▄▀▓ have no form, é and ß none in C, ½ only " 1/2"
+        ADD_FAILURE() << "no stand-in expected for " << c;
       }
     }
     ascii.push_back(shown);
@@ -458,6 +459,222 @@ TEST(Hedview, TextFollowsTheLocalesCharacterSet) {
     }
   }
   for (const std::string& line : ascii) EXPECT_EQ(line.size(), 78u) << line;
+  EXPECT_EQ(ascii[1],
+            "| ######### | Example Software Library            Daily update   | ######### |");
+  EXPECT_EQ(ascii[3],
+            "| ######### | Directory 1   Cafe / StraBe #" + std::string(22, ' ') + "| ######### |");
+  EXPECT_EQ(ascii[4],
+            "| ######### +-------------+-----------------+--------------------+ ######### |");
+}
+
+// A header whose lines 2, 4 and 6 hold every byte from 0x00 to 0xFF in turn,
+// blanks after them.
+std::string EveryByteHeader() {
+  std::string bytes;
+  int next = 0;
+  for (std::size_t k = 0; k < 7; ++k) {
+    if (k > 0) bytes += "\r\n";
+    const std::size_t length = std::vector<std::size_t>{86, 110, 102, 114, 102, 138, 86}[k];
+    std::string line(length, ' ');
+    for (std::size_t at = 0; k % 2 == 1 && at < length && next < 256; ++at) {
+      line[at] = static_cast<char>(next++);
+    }
+    bytes += line;
+  }
+  return bytes;
+}
+
+// Under C every byte shows as one printable ASCII character, each line
+// keeping its length; the box characters, blocks and letters as the
+// stand-ins that the manual page gives.
+TEST(Hedview, EveryByteIsPrintableAsciiUnderC) {
+  TempDir dir;
+  const std::string header = EveryByteHeader();
+  ASSERT_EQ(header.size(), 750u);
+  WriteFile(dir / "ALL.HED", header);
+  const RunResult result = Hedview({"--format=text", dir / "ALL.HED"}, {"LC_ALL=C"});
+  ASSERT_EQ(result.exit_status, 0) << result.err;
+  const std::vector<std::size_t> lengths = {86, 110, 102, 114, 102, 138, 86};
+  std::string shown;  // what lines 2, 4 and 6 show, one character a byte
+  std::size_t line = 0, column = 0;
+  for (char c : result.out) {
+    if (c == '\n') {
+      EXPECT_EQ(column, lengths[line]) << "line " << line + 1;
+      ++line;
+      column = 0;
+      continue;
+    }
+    EXPECT_GE(c, 0x20) << "line " << line + 1 << " column " << column + 1;
+    EXPECT_LT(c, 0x7F) << "line " << line + 1 << " column " << column + 1;
+    if (line % 2 == 1) shown += c;
+    ++column;
+  }
+  EXPECT_EQ(line, 7u);
+  ASSERT_GE(shown.size(), 256u);
+  const struct {
+    int byte;
+    char stand_in;
+  } cases[] = {
+      {0x00, '?'}, {0x1B, '?'}, {0x41, 'A'}, {0x7F, '^'}, {0xDC, '#'}, {0xDF, '#'},
+      {0xDB, '#'}, {0xB0, '#'}, {0xB2, '#'}, {0xFE, '#'}, {0xC4, '-'}, {0xCD, '='},
+      {0xB3, '|'}, {0xBA, '|'}, {0xDA, '+'}, {0xC5, '+'}, {0xCE, '+'}, {0xBC, '+'},
+      {0x80, 'C'}, {0x82, 'e'}, {0x84, 'a'}, {0x8E, 'A'}, {0x90, 'E'}, {0x94, 'o'},
+      {0x99, 'O'}, {0x9A, 'U'}, {0xA4, 'n'}, {0xA5, 'N'}, {0xE1, 'B'}, {0x9C, 'L'},
+      {0xAE, '<'}, {0xAF, '>'}, {0xF8, 'o'}, {0xFF, ' '},
+  };
+  for (const auto& c : cases) EXPECT_EQ(shown[c.byte], c.stand_in) << "byte " << c.byte;
+  // The manual page's table of the stand-ins from 0x80 on, "8x" to "Fx",
+  // says what the program shows.
+  const std::string manual = ReadFile(std::string(KVL71_SOURCE_DIR) + "/docs/hedview.1");
+  int rows = 0;
+  for (const char* high : {"8", "9", "A", "B", "C", "D", "E", "F"}) {
+    SCOPED_TRACE(std::string("row ") + high);
+    const std::size_t at = manual.find("\n" + std::string(high) + "x   ");
+    ASSERT_NE(at, std::string::npos);
+    std::string row = manual.substr(at + 6, manual.find('\n', at + 1) - at - 6);
+    for (std::size_t minus; (minus = row.find("\\-")) != std::string::npos;) row.erase(minus, 1);
+    const int first = std::stoi(high, nullptr, 16) * 16;
+    std::string expected;
+    for (int byte = first; byte < first + 16 && byte < 0xFF; ++byte) {
+      expected += (expected.empty() ? "" : " ") + std::string(1, shown[byte]);
+    }
+    EXPECT_EQ(row, expected);
+    ++rows;
+  }
+  EXPECT_EQ(rows, 8);
+  // In UTF-8 the same lines, each byte one character.
+  const RunResult utf8 = Hedview({"--format=text", dir / "ALL.HED"});
+  ASSERT_EQ(utf8.exit_status, 0) << utf8.err;
+  std::size_t at = 0;
+  for (std::size_t k = 0; k < 7; ++k) {
+    const std::size_t end = utf8.out.find('\n', at);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(CodePoints(utf8.out.substr(at, end - at)), lengths[k]) << "line " << k + 1;
+    at = end + 1;
+  }
+}
+
+// 0x7F is the PC's house: U+2302 in UTF-8 and in the web form, the stand-in
+// "^" in ASCII, and the byte itself in ANSI art.
+TEST(Hedview, DelIsTheHouseInEveryForm) {
+  TempDir dir;
+  std::string header = ComposedSampleHeader();
+  header.replace(kDescriptionField, 3, "a\x7f" "b");
+  WriteFile(dir / "DIR1.HED", header);
+  const struct {
+    std::vector<std::string> args;
+    const char* locale;
+    std::string shown;
+  } cases[] = {
+      {{"--format=text"}, "LC_ALL=C.UTF-8", "a\u2302b"},
+      {{"--color=always"}, "LC_ALL=C.UTF-8", "a\u2302b"},
+      {{"--format=text"}, "LC_ALL=C", "a^b"},
+      {{"--format=html"}, "LC_ALL=C", "a\u2302b"},
+      {{"--format=ansi"}, "LC_ALL=C.UTF-8", "a\x7f" "b"},
+      {{"--format=ansi"}, "LC_ALL=C", "a\x7f" "b"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.locale);
+    std::vector<std::string> args = c.args;
+    args.push_back(dir / "DIR1.HED");
+    const RunResult result = Hedview(args, {c.locale});
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_NE(result.out.find(c.shown), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("\uFFFD"), std::string::npos);
+  }
+}
+
+// A file name with control characters in it, as a pattern may give one, is
+// shown escaped in every message and on the page, the name's file real.
+TEST(Hedview, NamesWithControlCharactersAreShownEscaped) {
+  TempDir dir;
+  const std::string bad = "bad\x1b]0;T\a.HED";
+  const std::string shown = "$'" + dir.path() + "/bad\\e]0;T\\a.HED'";
+  WriteFile(dir / bad, "not a header");
+  const RunResult refused = Hedview({dir / bad});
+  EXPECT_EQ(refused.exit_status, 1);
+  EXPECT_EQ(refused.err.rfind("hedview: " + shown + ": not a header file (", 0), 0u)
+      << refused.err;
+  const RunResult missing = Hedview({dir / "gone\x1b[2J.HED"});
+  EXPECT_EQ(missing.err, "hedview: $'" + dir.path() +
+                             "/gone\\e[2J.HED': No such file or directory\n");
+  // A name that reads as an option, in the current folder.
+  RunOptions options;
+  options.cwd = dir.path();
+  options.args = {"--\x1b]0;T\a.HED"};
+  const RunResult option = RunProgram(kHedview, options);
+  EXPECT_EQ(option.exit_status, 2);
+  EXPECT_EQ(option.err, WrongLine("unrecognized option '--\\e]0;T\\a.HED'"));
+  const RunResult format = Hedview({"--format=\x1b[2J", dir / bad});
+  EXPECT_EQ(format.err, WrongLine("unknown format '\\e[2J' (known: terminal, text, ansi, html)"));
+
+  // A header of that name: its page names it escaped, in the title too.
+  WriteFile(dir / bad, ComposedSampleHeader());
+  const RunResult page = Hedview({"--format=html", dir / bad, dir / bad}, {"LC_ALL=C"});
+  EXPECT_EQ(page.exit_status, 0) << page.err;
+  EXPECT_NE(page.out.find("<title>" + shown + " " + shown + "</title>"), std::string::npos);
+  EXPECT_NE(page.out.find("<h2 class=\"hedview-file\">" + shown + "</h2>"), std::string::npos);
+  for (const RunResult* result : {&refused, &missing, &option, &format, &page}) {
+    EXPECT_EQ(result->err.find_first_of("\x1b\a"), std::string::npos) << result->err;
+    EXPECT_EQ(result->out.find_first_of("\x1b\a"), std::string::npos);
+  }
+  // On a real terminal the message reads as the escaped name.
+  const PaneCapture pane = RunInTerminal("cd '" + dir.path() + "' && " + kHedview +
+                                         " \"$(printf 'gone\\033[2J\\007.HED')\"");
+  EXPECT_NE(pane.text.find("hedview: $'gone\\e[2J\\a.HED': No such file or directory"),
+            std::string::npos)
+      << pane.text;
+}
+
+// A page of more than one header names each file above its header, the
+// names as HTML text; a page of one header names none. The page is English.
+TEST(Hedview, PageOfSeveralHeadersNamesEachFile) {
+  TempDir dir;
+  WriteFile(dir / "A.HED", ComposedSampleHeader());
+  WriteFile(dir / "B <&> \xC3\xA9.HED", ComposedSampleHeader());
+  const RunResult fragment = Hedview({"--format=html", "--fragment", dir / "A.HED"});
+  const RunResult page =
+      Hedview({"--format=html", dir / "A.HED", dir / "B <&> \xC3\xA9.HED"}, {"LC_ALL=C"});
+  EXPECT_EQ(page.exit_status, 0) << page.err;
+  EXPECT_EQ(page.out.rfind("<!DOCTYPE html>\n<html lang=\"en\">\n", 0), 0u) << page.out;
+  const std::string first = "<h2 class=\"hedview-file\">" + dir / "A.HED" + "</h2>\n";
+  const std::string second =
+      "<h2 class=\"hedview-file\">" + dir / "B &lt;&amp;&gt; \xC3\xA9.HED" + "</h2>\n";
+  EXPECT_NE(page.out.find("</head>\n<body>\n" + first + fragment.out + second + fragment.out +
+                          "</body>\n</html>\n"),
+            std::string::npos)
+      << page.out;
+  // A file that cannot be shown has no heading.
+  const RunResult with_missing =
+      Hedview({"--format=html", dir / "A.HED", dir / "MISSING.HED"});
+  EXPECT_EQ(with_missing.exit_status, 1);
+  EXPECT_NE(with_missing.out.find(first + fragment.out + "</body>"), std::string::npos);
+  const RunResult one = Hedview({"--format=html", dir / "A.HED"});
+  EXPECT_EQ(one.out.find("<h2"), std::string::npos);
+  EXPECT_EQ(one.out.rfind("<!DOCTYPE html>\n<html lang=\"en\">\n", 0), 0u);
+}
+
+// scripts/demo, as `make demo` runs it: with its output in a file, not one
+// colour sequence; on a terminal, the headers in colour.
+TEST(Hedview, DemoColoursOnlyATerminal) {
+  TempDir dir;
+  MakeDir(dir / "build");
+  for (const std::string& program : {Kvl71Binary(), kHedview}) {
+    const std::string name = program.substr(program.rfind('/') + 1);
+    ASSERT_EQ(RunShell("ln -s '" + program + "' '" + dir / ("build/" + name) + "'").exit_status, 0);
+  }
+  const std::string demo = std::string(KVL71_SOURCE_DIR) + "/scripts/demo";
+  const RunResult logged =
+      RunShell("sh '" + demo + "' '" + dir / "build" + "' >'" + dir / "log" + "' 2>&1");
+  EXPECT_EQ(logged.exit_status, 0) << ReadFile(dir / "log");
+  const std::string log = ReadFile(dir / "log");
+  EXPECT_NE(log.find(kPlainSample[0]), std::string::npos) << log;
+  EXPECT_NE(log.find("== exit status 0"), std::string::npos) << log;
+  EXPECT_EQ(log.find('\x1b'), std::string::npos) << log;
+  const PaneCapture pane =
+      RunInTerminal("LC_ALL=C.UTF-8 sh '" + demo + "' '" + dir / "build" + "'");
+  EXPECT_NE(pane.text.find(kPlainSample[6]), std::string::npos) << pane.text;
+  EXPECT_NE(pane.escaped.find('\x1b'), std::string::npos) << pane.escaped;
 }
 
 // The ANSI art sequences of the example's codes: "0", bold for the bright
@@ -531,6 +748,119 @@ TEST(Hedview, HtmlPageAndFragment) {
   EXPECT_EQ(page.out.substr(page.out.size() - 16), "</body>\n</html>\n");
 }
 
+// The command lines, each against the real program: its status, and what
+// its standard output and standard error are. "FILE" stands for a header
+// file, "EMPTY" for an empty file.
+TEST(Hedview, CommandLines) {
+  TempDir dir;
+  WriteFile(dir / "DIR1.HED", ComposedSampleHeader());
+  WriteFile(dir / "EMPTY", "");
+  const std::string plain = JoinedLines(kPlainSample);
+  const std::string coloured = TerminalSample(kSgrCodes, "\x1b[0m");
+  const std::string help = Hedview({"--help"}).out;
+  const std::string version = Hedview({"--version"}).out;
+  const std::string page = Hedview({"--format=html", dir / "DIR1.HED"}).out;
+  const std::string formats = " (known: terminal, text, ansi, html)";
+  const std::string not_a_header =
+      "hedview: standard input: not a header file (a header is 750 bytes: seven lines of 86, "
+      "110, 102, 114, 102, 138 and 86 characters, CR LF between them)\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string stdin_path;  // empty for /dev/null
+    int status;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {{"--help"}, "", 0, help, ""},
+      {{"-h"}, "", 0, help, ""},
+      {{"--he"}, "", 0, help, ""},
+      {{"--help", "--no-such-option"}, "", 0, help, ""},
+      {{"--version"}, "", 0, version, ""},
+      {{"-V"}, "", 0, version, ""},
+      {{"FILE"}, "", 0, plain, ""},
+      {{"--format=text", "FILE"}, "", 0, plain, ""},
+      {{"--format", "text", "FILE"}, "", 0, plain, ""},
+      {{"FILE", "--format", "terminal", "--color=always"}, "", 0, coloured, ""},
+      {{"--format", "html", "FILE"}, "", 0, page, ""},
+      {{"--form=html", "FILE"}, "", 0, page, ""},
+      {{"--color", "FILE"}, "", 0, coloured, ""},
+      {{"--colour", "FILE"}, "", 0, coloured, ""},
+      {{"--colour=always", "FILE"}, "", 0, coloured, ""},
+      {{"--color=always", "--colour=never", "FILE"}, "", 0, plain, ""},
+      {{"--colour=auto", "FILE"}, "", 0, plain, ""},
+      {{"-"}, "FILE", 0, plain, ""},
+      {{"./-"}, "", 1, "", "hedview: ./-: No such file or directory\n"},
+      {{"--color=always", "-", "FILE"}, "FILE", 0, coloured + coloured, ""},
+      {{"-"}, "EMPTY", 1, "", not_a_header},
+      {{"--", "-"}, "EMPTY", 1, "", not_a_header},
+      // The colour mode is only ever part of its option.
+      {{"--color", "never", "FILE"},
+       "",
+       1,
+       coloured,
+       "hedview: never: No such file or directory\n"},
+      {{}, "", 2, "", WrongLine("no header file given")},
+      {{"--color=never"}, "", 2, "", WrongLine("no header file given")},
+      {{"--x", "FILE"}, "", 2, "", WrongLine("unrecognized option '--x'")},
+      {{"-x", "FILE"}, "", 2, "", WrongLine("invalid option -- 'x'")},
+      {{"--no-such-option", "--help"},
+       "",
+       2,
+       "",
+       WrongLine("unrecognized option '--no-such-option'")},
+      {{"--f=html", "FILE"},
+       "",
+       2,
+       "",
+       WrongLine("option '--f=html' is ambiguous; possibilities: '--format' '--fragment'")},
+      {{"FILE", "--format"}, "", 2, "", WrongLine("option '--format' requires an argument")},
+      {{"--help=x"}, "", 2, "", WrongLine("option '--help' doesn't allow an argument")},
+      {{"--format=pdf", "FILE"}, "", 2, "", WrongLine("unknown format 'pdf'" + formats)},
+      {{"--format", "pdf", "FILE"}, "", 2, "", WrongLine("unknown format 'pdf'" + formats)},
+      {{"--format=", "FILE"}, "", 2, "", WrongLine("unknown format ''" + formats)},
+      {{"--colour=sometimes", "FILE"},
+       "",
+       2,
+       "",
+       WrongLine("unknown colour mode 'sometimes' (known: auto, always, never)")},
+      {{"--fragment", "FILE"}, "", 2, "", WrongLine("--fragment goes with --format=html")},
+      {{"--format=ansi", "--fragment", "FILE"},
+       "",
+       2,
+       "",
+       WrongLine("--fragment goes with --format=html")},
+  };
+  for (const auto& c : cases) {
+    std::string trace;
+    for (const std::string& arg : c.args) trace += arg + " ";
+    SCOPED_TRACE(trace + "< " + c.stdin_path);
+    RunOptions options;
+    for (const std::string& arg : c.args)
+      options.args.push_back(arg == "FILE" ? dir / "DIR1.HED" : arg);
+    if (!c.stdin_path.empty())
+      options.stdin_path = dir / (c.stdin_path == "FILE" ? "DIR1.HED" : c.stdin_path);
+    options.env = {"LC_ALL=C.UTF-8", "TERM", "NO_COLOR", "TERMINFO"};
+    const RunResult result = RunProgram(kHedview, options);
+    EXPECT_EQ(result.exit_status, c.status);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+  }
+  // The help names every option, and begins as Unix programs' do.
+  EXPECT_EQ(help.rfind("Usage: hedview [OPTION]... FILE...\n", 0), 0u) << help;
+  for (const char* option : {"-h, --help", "-V, --version", "--format=terminal", "--format=text",
+                             "--format=ansi", "--format=html", "--fragment", "--color=auto",
+                             "--color=always", "--color=never", "--colour", "FILE -"}) {
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+  }
+  EXPECT_EQ(version.rfind("hedview (kvl71) ", 0), 0u) << version;
+  // An answer that cannot be written: the reason, and status 1.
+  for (const char* option : {"--help", "-V"}) {
+    const RunResult full = RunShell(kHedview + " " + option + " >/dev/full");
+    EXPECT_EQ(full.exit_status, 1) << option;
+    EXPECT_EQ(full.err, "hedview: standard output: No space left on device\n") << option;
+  }
+}
+
 TEST(Hedview, FormatsOnTheCommandLine) {
   TempDir dir;
   WriteFile(dir / "DIR1.HED", ComposedSampleHeader());
@@ -554,7 +884,7 @@ TEST(Hedview, FormatsOnTheCommandLine) {
     const RunResult wrong = Hedview(args);
     EXPECT_EQ(wrong.exit_status, 2);
     EXPECT_EQ(wrong.out, "");
-    EXPECT_NE(wrong.err.find("usage: hedview"), std::string::npos);
+    EXPECT_NE(wrong.err.find(kTryHelp), std::string::npos) << wrong.err;
   }
 }
 

@@ -118,7 +118,8 @@ TEST(ManualPages, HedviewPageReadsIn80Columns) {
   const std::string page = ManPage("hedview.1");
   ExpectFitsIn80Columns(page);
   for (const char* fact : {"--color=never", "750 bytes", "CP437", "light magenta", "--format=ansi",
-                           "--fragment", "NO_COLOR", "//TRANSLIT", "#FF55FF", "ESC[0;1;33;44m"}) {
+                           "--fragment", "NO_COLOR", "ASCII STAND-INS", "#FF55FF", "ESC[0;1;33;44m",
+                           "U+2302", "--colour", "-h, --help", "$'bad\\e]0;T\\a.HED'"}) {
     EXPECT_NE(page.find(fact), std::string::npos) << fact;
   }
 }

@@ -11,7 +11,7 @@ namespace hedview {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
-constexpr std::string_view kUnknown = "?";
+constexpr std::string_view kHouse = "\xE2\x8C\x82";        // U+2302 in UTF-8
 
 // An iconv descriptor that is closed at the end of its scope.
 class Conversion {
@@ -56,8 +56,10 @@ std::size_t CodePoints(std::string_view utf8) {
 CharacterTable Utf8Table() {
   CharacterTable table;
   for (int byte = 0; byte < 256; ++byte) {
-    if (byte < 0x20 || byte == 0x7F) {
+    if (byte < 0x20) {
       table[byte] = kReplacement;
+    } else if (byte == 0x7F) {
+      table[byte] = kHouse;
     } else if (!host::Utf8FromCp437(std::string(1, static_cast<char>(byte)), &table[byte])) {
       throw std::runtime_error("the C library cannot convert from CP437 to UTF-8");
     }
@@ -78,13 +80,18 @@ const CharacterTable& Cp437Utf8() {
 
 CharacterTable Cp437Characters(const std::string& codeset) {
   if (IsUtf8(codeset)) return Cp437Utf8();
-  const Conversion encode(codeset + "//TRANSLIT", "UTF-8");
+  const Conversion encode(codeset, "UTF-8");
   const Conversion decode("UTF-8", codeset);  // to count the characters of a result
   CharacterTable table;
   for (int byte = 0; byte < 256; ++byte) {
     const std::string encoded = encode.Convert(Cp437Utf8()[byte]);
-    const bool one_character = !encoded.empty() && CodePoints(decode.Convert(encoded)) == 1;
-    table[byte] = one_character ? encoded : std::string(kUnknown);
+    if (!encoded.empty() && CodePoints(decode.Convert(encoded)) == 1) {
+      table[byte] = encoded;
+      continue;
+    }
+    const std::string stand_in(1, kAsciiStandIns[byte]);
+    const std::string stand_in_encoded = encode.Convert(stand_in);
+    table[byte] = stand_in_encoded.empty() ? stand_in : stand_in_encoded;
   }
   return table;
 }

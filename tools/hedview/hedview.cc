@@ -2,15 +2,20 @@
 // shows them, code page 437 decoded and colour codes turned into colours, or
 // writes them as plain text, as ANSI art or as HTML.
 //
-// Usage: hedview [--format=FORMAT] [--fragment] [--color=auto|always|never] FILE...
+// Usage: hedview [OPTION]... FILE...   (FILE - is standard input)
 // Exit status: 0 when every file was shown, 1 when a file could not be read
 // or is not a header or standard output did not take what was shown (also
 // for --help and --version), 2 for a wrong command line.
+//
+// Every file name that a message or a page shows is shown as ShownName shows
+// it, so that a name can never send commands to the terminal.
+#include <getopt.h>
 #include <langinfo.h>
 
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <functional>
@@ -22,60 +27,83 @@
 #include "hedview/cp437.h"
 #include "hedview/header_layout.h"
 #include "hedview/render.h"
+#include "hedview/shown_name.h"
 #include "hedview/terminal_colours.h"
 #include "version.h"
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "usage: hedview [--format=text|terminal|ansi|html] [--fragment]\n"
-    "               [--color=auto|always|never] FILE...\n";
+constexpr const char* kProgram = "hedview";
 
 constexpr std::string_view kHelp =
+    "Usage: hedview [OPTION]... FILE...\n"
     "Shows kvl71 header files (DIRn.HED) as the display program shows them,\n"
     "each colour code @Xbf taken as the PC text attribute of background b and\n"
     "foreground f, or writes them for other display programs and the web.\n"
+    "With FILE -, reads standard input.\n"
     "\n"
-    "  --format=terminal  on the terminal, in the locale's character set, in\n"
-    "                     colour as --color says (the default)\n"
-    "  --format=text      plain text in the locale's character set, no colours\n"
-    "  --format=ansi      an ANSI art file: code page 437, ANSI colour\n"
-    "                     sequences, CR LF line ends\n"
-    "  --format=html      a self-contained HTML page\n"
-    "  --fragment         with --format=html: only the <pre> element of each file\n"
-    "  --color=auto       colours when standard output is a terminal that has\n"
-    "                     them and NO_COLOR is not set (the default)\n"
-    "  --color=always     colours in any case\n"
-    "  --color=never      plain text, colour codes left out\n"
-    "  --help             this text\n"
-    "  --version          the version, the copyright and the licence\n"
+    "      --format=terminal  on the terminal, in the locale's character set, in\n"
+    "                         colour as --color says (the default)\n"
+    "      --format=text      plain text in the locale's character set, no colours\n"
+    "      --format=ansi      an ANSI art file: code page 437, ANSI colour\n"
+    "                         sequences, CR LF line ends\n"
+    "      --format=html      a self-contained HTML page\n"
+    "      --fragment         with --format=html: only the <pre> element of each\n"
+    "                         file\n"
+    "      --color=auto       colours when standard output is a terminal that has\n"
+    "                         them and NO_COLOR is not set (the default)\n"
+    "      --color=always     colours in any case (also --color alone)\n"
+    "      --color=never      plain text, colour codes left out\n"
+    "  -h, --help             this text\n"
+    "  -V, --version          the version, the copyright and the licence\n"
+    "\n"
+    "The format may also be the next argument (--format html); --colour is\n"
+    "--color. A character that the locale's character set lacks shows as an\n"
+    "ASCII stand-in: box lines as - | + =, blocks as #, accented letters as\n"
+    "their base letter.\n"
+    "Exit status: 0 when every file was shown, 1 when one could not be shown,\n"
+    "2 for a wrong command line.\n"
     "\n"
     "See hedview(1) and kvl71(1).\n";
 
+constexpr std::string_view kTryHelp = "Try 'hedview --help' for more information.\n";
+
 enum class Format { kTerminal, kText, kAnsi, kHtml };
 
-// The --format values.
+// The --format values, in the order in which the messages name them.
 struct FormatName {
-  std::string_view option;
+  std::string_view name;
   Format format;
 };
 constexpr FormatName kFormats[] = {
-    {"--format=terminal", Format::kTerminal},
-    {"--format=text", Format::kText},
-    {"--format=ansi", Format::kAnsi},
-    {"--format=html", Format::kHtml},
+    {"terminal", Format::kTerminal},
+    {"text", Format::kText},
+    {"ansi", Format::kAnsi},
+    {"html", Format::kHtml},
 };
 
-// The --color values; "--color" alone is "always".
+// The --color values; --color without one is "always".
 struct ColourName {
-  std::string_view option;
+  std::string_view name;
   hedview::ColourMode mode;
 };
 constexpr ColourName kColourModes[] = {
-    {"--color=auto", hedview::ColourMode::kAuto},
-    {"--color=always", hedview::ColourMode::kAlways},
-    {"--color", hedview::ColourMode::kAlways},
-    {"--color=never", hedview::ColourMode::kNever},
+    {"auto", hedview::ColourMode::kAuto},
+    {"always", hedview::ColourMode::kAlways},
+    {"never", hedview::ColourMode::kNever},
+};
+
+// What getopt_long gives for each long option that has no short one.
+enum OptionValue { kFormatOption = 256, kFragmentOption, kColourOption };
+
+constexpr option kOptions[] = {
+    {"format", required_argument, nullptr, kFormatOption},
+    {"fragment", no_argument, nullptr, kFragmentOption},
+    {"color", optional_argument, nullptr, kColourOption},
+    {"colour", optional_argument, nullptr, kColourOption},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
 };
 
 struct CommandLine {
@@ -87,11 +115,20 @@ struct CommandLine {
   std::vector<std::string> files;
 };
 
+// The file name that stands for standard input, and how messages name it.
+constexpr std::string_view kStandardInput = "-";
+constexpr std::string_view kStandardInputName = "standard input";
+
 void Put(std::FILE* stream, std::string_view bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), stream);
 }
 
 void Complain(const std::string& what) { std::fprintf(stderr, "hedview: %s\n", what.c_str()); }
+
+// The name of the file `path` in messages and pages, not yet shown.
+std::string_view NameOf(std::string_view path) {
+  return path == kStandardInput ? kStandardInputName : path;
+}
 
 // Writes out what standard output still holds; false, with the reason on
 // standard error, when it did not take everything (a full disk, no output).
@@ -101,72 +138,109 @@ bool FlushStandardOutput() {
   return false;
 }
 
+// The next option of getopt_long. Its complaint about a wrong option goes
+// to standard error with its characters that are not printable escaped: the
+// option may be a file name that a pattern such as *.HED made. The C library
+// writes the complaint to the stream that the variable stderr names, which
+// a program may set.
+int NextOption(int argc, char** argv) {
+  char* said = nullptr;
+  std::size_t size = 0;
+  std::FILE* const capture = open_memstream(&said, &size);
+  std::FILE* const standard_error = stderr;
+  if (capture != nullptr) stderr = capture;
+  const int option = getopt_long(argc, argv, "hV", kOptions, nullptr);
+  if (capture != nullptr) {
+    stderr = standard_error;
+    std::fclose(capture);
+    std::string_view complaint(said, size);
+    const bool line_end = !complaint.empty() && complaint.back() == '\n';
+    if (line_end) complaint.remove_suffix(1);
+    Put(stderr, hedview::EscapedText(complaint) + (line_end ? "\n" : ""));
+    std::free(said);
+  }
+  return option;
+}
+
+// The names of `table`, as "a, b, c".
+template <typename Table>
+std::string KnownNames(const Table& table) {
+  std::string names;
+  for (const auto& entry : table) names += (names.empty() ? "" : ", ") + std::string(entry.name);
+  return names;
+}
+
+// The entry of `table` named `value`, or nothing after a complaint about
+// the unknown `what`.
+template <typename Entry, std::size_t kSize>
+const Entry* Lookup(const Entry (&table)[kSize], std::string_view value, const char* what) {
+  for (const Entry& entry : table) {
+    if (entry.name == value) return &entry;
+  }
+  Complain(std::string("unknown ") + what + " '" + hedview::EscapedText(value) +
+           "' (known: " + KnownNames(table) + ")");
+  return nullptr;
+}
+
 // The command line in `argv`, or nothing after a complaint about it.
 std::optional<CommandLine> ParseCommandLine(int argc, char** argv) {
   CommandLine line;
-  bool options_done = false;
-  for (int k = 1; k < argc; ++k) {
-    const std::string_view arg = argv[k];
-    if (options_done || arg.empty() || arg[0] != '-' || arg == "-") {
-      line.files.emplace_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      options_done = true;
-      continue;
-    }
-    if (arg == "--help" || arg == "--version") {
-      (arg == "--help" ? line.help : line.version) = true;
-      return line;
-    }
-    if (arg == "--fragment") {
-      line.fragment = true;
-      continue;
-    }
-    bool known = false;
-    for (const FormatName& name : kFormats) {
-      if (arg == name.option) {
-        line.format = name.format;
-        known = true;
+  // getopt_long names the program by argv[0], as the other messages do.
+  if (argc > 0) argv[0] = const_cast<char*>(kProgram);
+  for (int option; (option = NextOption(argc, argv)) != -1;) {
+    switch (option) {
+      case 'h': line.help = true; return line;
+      case 'V': line.version = true; return line;
+      case kFormatOption: {
+        const FormatName* name = Lookup(kFormats, optarg, "format");
+        if (name == nullptr) return std::nullopt;
+        line.format = name->format;
+        break;
       }
-    }
-    for (const ColourName& name : kColourModes) {
-      if (arg == name.option) {
-        line.colour_mode = name.mode;
-        known = true;
+      case kFragmentOption: line.fragment = true; break;
+      case kColourOption: {
+        const ColourName* name = Lookup(kColourModes, optarg ? optarg : "always", "colour mode");
+        if (name == nullptr) return std::nullopt;
+        line.colour_mode = name->mode;
+        break;
       }
-    }
-    if (!known) {
-      Put(stderr, "hedview: unknown option '" + std::string(arg) + "'\n");
-      return std::nullopt;
+      default:  // getopt_long has said what is wrong
+        return std::nullopt;
     }
   }
+  for (int k = optind; k < argc; ++k) line.files.emplace_back(argv[k]);
   if (line.fragment && line.format != Format::kHtml) {
-    Put(stderr, "hedview: --fragment goes with --format=html\n");
+    Complain("--fragment goes with --format=html");
     return std::nullopt;
   }
   if (line.files.empty()) {
-    Put(stderr, "hedview: no header file given\n");
+    Complain("no header file given");
     return std::nullopt;
   }
   return line;
 }
 
-// Reads at most `limit` bytes of `path` into `bytes`; false and a message on
-// standard error when the file cannot be read.
+// Says on standard error why the file `path` cannot be shown.
+void ComplainAbout(std::string_view path, const std::string& why) {
+  Complain(hedview::ShownName(NameOf(path)) + ": " + why);
+}
+
+// Reads at most `limit` bytes of `path` (standard input for "-") into
+// `bytes`; false and a message on standard error when it cannot be read.
 bool ReadStart(const std::string& path, std::size_t limit, std::string& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  const bool standard_input = path == kStandardInput;
+  std::FILE* file = standard_input ? stdin : std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
-    Complain(path + ": " + std::strerror(errno));
+    ComplainAbout(path, std::strerror(errno));
     return false;
   }
   bytes.assign(limit, '\0');
   const std::size_t got = std::fread(bytes.data(), 1, limit, file);
   const bool failed = std::ferror(file) != 0;
   const int error = errno;
-  std::fclose(file);
+  if (!standard_input) std::fclose(file);
   if (failed) {
-    Complain(path + ": " + std::strerror(error));
+    ComplainAbout(path, std::strerror(error));
     return false;
   }
   bytes.resize(got);
@@ -175,34 +249,35 @@ bool ReadStart(const std::string& path, std::size_t limit, std::string& bytes) {
 
 using Renderer = std::function<std::string(const hedview::HeaderLines&)>;
 
-// Shows one header file through `render`; false when it could not be shown.
-bool ShowHeader(const std::string& path, const Renderer& render) {
+// Shows one header file through `render`, `heading` before it; false when
+// it could not be shown.
+bool ShowHeader(const std::string& path, const Renderer& render, const std::string& heading) {
   std::string bytes;
   // One byte more than a header holds tells a longer file from a header.
   if (!ReadStart(path, hedview::kHeaderFileSize + 1, bytes)) return false;
   const auto lines = hedview::SplitHeader(bytes);
   if (!lines) {
-    Complain(path +
-             ": not a header file (a header is 750 bytes: seven lines of 86, 110, "
-             "102, 114, 102, 138 and 86 characters, CR LF between them)");
+    ComplainAbout(path,
+                  "not a header file (a header is 750 bytes: seven lines of 86, 110, "
+                  "102, 114, 102, 138 and 86 characters, CR LF between them)");
     return false;
   }
-  Put(stdout, render(*lines));
+  Put(stdout, heading + render(*lines));
   return true;
 }
 
 // The file names as the title of a page.
 std::string PageTitle(const std::vector<std::string>& files) {
   std::string title;
-  for (const std::string& file : files) title += (title.empty() ? "" : " ") + file;
+  for (const std::string& file : files) {
+    title += (title.empty() ? "" : " ") + hedview::ShownNameUtf8(NameOf(file));
+  }
   return title;
 }
 
 // Writes every file of `line` in its format; false when one could not be
 // shown.
 bool ShowAll(const CommandLine& line) {
-  // The terminal and text forms keep to the locale's character set.
-  std::setlocale(LC_CTYPE, "");
   hedview::CharacterTable characters;
   std::optional<hedview::TerminalColours> colours;
   Renderer render;
@@ -211,23 +286,24 @@ bool ShowAll(const CommandLine& line) {
       colours = hedview::TerminalColoursFor(line.colour_mode);
       [[fallthrough]];
     case Format::kText:
+      // The terminal and text forms keep to the locale's character set.
       characters = hedview::Cp437Characters(nl_langinfo(CODESET));
       render = [&](const hedview::HeaderLines& lines) {
         return hedview::RenderTerminal(lines, characters, colours ? &*colours : nullptr);
       };
       break;
-    case Format::kAnsi:
-      render = hedview::RenderAnsi;
-      break;
-    case Format::kHtml:
-      render = hedview::RenderHtml;
-      break;
+    case Format::kAnsi: render = hedview::RenderAnsi; break;
+    case Format::kHtml: render = hedview::RenderHtml; break;
   }
   const bool page = line.format == Format::kHtml && !line.fragment;
+  // A page of more than one header names each file above it.
+  const bool headings = page && line.files.size() > 1;
   if (page) Put(stdout, hedview::HtmlPageStart(PageTitle(line.files)));
   bool all_shown = true;
   for (const std::string& path : line.files) {
-    if (!ShowHeader(path, render)) all_shown = false;
+    const std::string heading =
+        headings ? hedview::HtmlFileName(hedview::ShownNameUtf8(NameOf(path))) : "";
+    if (!ShowHeader(path, render, heading)) all_shown = false;
   }
   if (page) Put(stdout, hedview::kHtmlPageEnd);
   return all_shown;
@@ -236,18 +312,16 @@ bool ShowAll(const CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The messages and the terminal and text forms follow the locale's
+  // character set.
+  std::setlocale(LC_CTYPE, "");
   const std::optional<CommandLine> line = ParseCommandLine(argc, argv);
   if (!line) {
-    Put(stderr, kUsage);
+    Put(stderr, kTryHelp);
     return 2;
   }
   if (line->help || line->version) {
-    if (line->help) {
-      Put(stdout, kUsage);
-      Put(stdout, kHelp);
-    } else {
-      Put(stdout, VersionText("hedview (kvl71)"));
-    }
+    Put(stdout, line->help ? std::string(kHelp) : VersionText("hedview (kvl71)"));
     return FlushStandardOutput() ? 0 : 1;
   }
   bool all_shown = true;

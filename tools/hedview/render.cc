@@ -12,11 +12,9 @@ constexpr uint8_t kDisplayAttribute = 0x07;
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
-// The ANSI art form of byte `byte`: control bytes become "?".
-char AnsiArtByte(char byte) {
-  const auto value = static_cast<unsigned char>(byte);
-  return value < 0x20 || value == 0x7F ? '?' : byte;
-}
+// The ANSI art form of byte `byte`: control bytes become "?"; 0x7F, the
+// house, stays, as the terminals of BBS callers show it.
+char AnsiArtByte(char byte) { return static_cast<unsigned char>(byte) < 0x20 ? '?' : byte; }
 
 // `text` as HTML text, the three characters of the markup escaped: code
 // page 437 decoded through `characters`, or UTF-8 as it is when nullptr.
@@ -51,6 +49,14 @@ std::string StyleSheet() {
       "  font-variant-ligatures: none;\n"
       "  color: #AAAAAA;\n"
       "  background: #000000;\n"
+      "}\n"
+      "h2.hedview-file {\n"
+      "  margin: 16px 0 4px 0;\n"
+      "  font-family: \"DejaVu Sans Mono\", \"Liberation Mono\", \"Noto Sans Mono\", Menlo,\n"
+      "    Consolas, monospace;\n"
+      "  font-size: 16px;\n"
+      "  font-weight: normal;\n"
+      "  color: #FFFFFF;\n"
       "}\n";
   for (int digit = 0; digit < 16; ++digit) {
     const std::string rgb(PcColourOf(digit).rgb);
@@ -120,12 +126,18 @@ std::string RenderHtml(const HeaderLines& lines) {
 std::string HtmlPageStart(std::string_view title) {
   std::string out =
       "<!DOCTYPE html>\n"
-      "<html>\n"
+      "<html lang=\"en\">\n"
       "<head>\n"
       "<meta charset=\"utf-8\">\n"
       "<title>";
   AppendHtmlText(out, title, nullptr);
   return out + "</title>\n<style>\n" + StyleSheet() + "</style>\n</head>\n<body>\n";
+}
+
+std::string HtmlFileName(std::string_view name) {
+  std::string out = "<h2 class=\"hedview-file\">";
+  AppendHtmlText(out, name, nullptr);
+  return out + "</h2>\n";
 }
 
 }  // namespace hedview
