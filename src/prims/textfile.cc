@@ -320,30 +320,33 @@ std::size_t AssembleLine(TextChannel& in) {
 // Takes the next line when it is plain: it ends at a CR in the buffer, with
 // the byte after the CR there too, holds no other line byte and fits in the
 // room. It starts `carried` bytes in front of the position (the start of a
-// line that went on from the block before). False, with nothing taken, for
-// any other line.
-bool TakePlainLine(TextChannel& in, std::size_t carried, std::string_view* line) noexcept {
-  if (in.at_end || in.position >= in.fill) return false;
+// line that went on from the block before). None (no bytes at all), with
+// nothing taken, for any other line.
+std::string_view TakePlainLine(TextChannel& in, std::size_t carried) noexcept {
+  if (in.at_end || in.position >= in.fill) return {};
   const std::size_t stop = FindLineByte(in, in.position);
-  if (stop + 1 >= in.fill || in.buffer()[stop] != kCR) return false;
+  if (stop + 1 >= in.fill || in.buffer()[stop] != kCR) return {};
   const std::size_t length = carried + stop - in.position;
-  if (length > LineRoom()) return false;
-  *line = std::string_view(in.buffer() + in.position - carried, length);
+  if (length > LineRoom()) return {};
+  const std::string_view line(in.buffer() + in.position - carried, length);
   in.position = in.buffer()[stop + 1] == kLF ? stop + 2 : stop + 1;
-  return true;
+  return line;
 }
 
-// Reads the next line into `*line` when it is not plain; false when no byte
-// before the first 0x1A is left. A line that runs to the end of the block is
-// carried in front of the next block and seen there when it ends plainly;
-// any other is assembled.
+// Reads the next line into `*line` when TakePlainLine did not take it; false
+// when no byte before the first 0x1A is left. A line that runs to the end of
+// the block is carried in front of the next block and seen there when it
+// ends plainly; any other is assembled.
 bool ReadOtherLine(TextChannel& in, TextLine* line) {
   char byte;
   const bool used_up = in.position >= in.fill;
   if (!PeekByte(in, &byte)) return false;
   // A block the look read: its first line is seen where it lies when it is
   // plain. A line in a block read before is not plain, or it was taken.
-  if (used_up && TakePlainLine(in, 0, &line->bytes)) return true;
+  if (used_up) {
+    line->bytes = TakePlainLine(in, 0);
+    if (line->bytes.data() != nullptr) return true;
+  }
   in.line.clear();
   if (FindLineByte(in, in.position) == in.fill) {
     const std::size_t carried = in.fill - in.position;
@@ -351,7 +354,10 @@ bool ReadOtherLine(TextChannel& in, TextLine* line) {
     char* const line_start = in.buffer() - carried;
     std::memmove(line_start, in.buffer() + in.position, carried);
     in.position = in.fill;
-    if (ReadNextBlock(in) && TakePlainLine(in, carried, &line->bytes)) return true;
+    if (ReadNextBlock(in)) {
+      line->bytes = TakePlainLine(in, carried);
+      if (line->bytes.data() != nullptr) return true;
+    }
     in.line.assign(line_start, carried);
   }
   line->kept_line_feeds = AssembleLine(in);
@@ -429,14 +435,29 @@ bool AtEndOfFile(ChannelNumber channel, CallSite site) {
   return !PeekByte(InputChannel(channel, ErrorCode::BadFileMode), &byte);
 }
 
-TextLine ReadLine(ChannelNumber channel, CallSite site) {
+namespace {
+
+// The next line of `channel` when it is not plain, read by every rule; the
+// errors of ReadLine are raised here, reported at `site`.
+TextLine ReadOtherLineAt(ChannelNumber channel, CallSite site) {
   const ProgramStep step(site);
   TextChannel& in = InputChannel(channel, ErrorCode::InputPastEndOfFile);
   TextLine line;
-  // The common line is plain and seen where it lies.
-  if (TakePlainLine(in, 0, &line.bytes)) return line;
   if (!ReadOtherLine(in, &line)) RaiseFatalError(ErrorCode::InputPastEndOfFile);
   return line;
+}
+
+}  // namespace
+
+TextLine ReadLine(ChannelNumber channel, CallSite site) {
+  // The common line is plain and seen where it lies; nothing can fail there,
+  // so it needs no step of the run.
+  TextChannel* in = FindChannel(channel);
+  if (in != nullptr && in->direction == Direction::kInput) {
+    const std::string_view plain = TakePlainLine(*in, 0);
+    if (plain.data() != nullptr) return TextLine{plain};
+  }
+  return ReadOtherLineAt(channel, site);
 }
 
 void ReadLineInto(ChannelNumber channel, Text& line, CallSite site) {
