@@ -3,7 +3,8 @@
 #               examples/ (installs only what that needs; the tests are built
 #               when GoogleTest is installed)
 #   make test   build kvl71 and run every test
-#   make deb    build kvl71 and its Debian package (in the build folder)
+#   make deb    build the Debian package with dpkg-buildpackage, from a
+#               copy of the tree in $(BUILD)/deb, where the package lands
 #   make bench  optimised build, then the benchmark (results in build/bench/),
 #               kvl71 --check beside a run last
 #   make pictures  the pictures of docs/: the example header in a browser
@@ -43,8 +44,8 @@ test: build
 pictures: deps programs
 	sh scripts/pictures $(BUILD)
 
-deb: build
-	cd $(BUILD) && cpack -G DEB
+deb: deps
+	sh scripts/build-deb $(BUILD)/deb
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKVL71_BENCH=ON

@@ -26,7 +26,7 @@ if(TARGET kvl71_e2e_tests)
   file(GLOB HEDVIEW_UNIT_TESTS CONFIGURE_DEPENDS tests/tools/*_test.cc)
   add_executable(hedview_unit_tests ${HEDVIEW_UNIT_TESTS})
   target_link_libraries(hedview_unit_tests PRIVATE hedviewcore GTest::gtest_main)
-  gtest_discover_tests(hedview_unit_tests DISCOVERY_MODE PRE_TEST)
+  gtest_discover_tests(hedview_unit_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit)
 
   # The end-to-end tests of hedview, the command line, the manual pages, the
   # install and the package need hedview, the build folder and the messages.

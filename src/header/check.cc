@@ -11,9 +11,11 @@
 #include "header/figure_text.h"
 #include "header/scanner.h"
 #include "header/writer.h"
+#include "host/file_system.h"
 #include "host/files.h"
 #include "host/process.h"
 #include "prims/errors.h"
+#include "prims/file_name.h"
 #include "prims/run.h"
 #include "prims/text_space.h"
 #include "prims/textfile.h"
@@ -79,7 +81,6 @@ std::string NotRegularFile(host::EntryKind kind) {
 // with, 0 when it completes.
 template <typename Step>
 int Attempt(Step&& step) {
-  host::ForgetFileRequest();
   try {
     step();
   } catch (const RunEnded& ended) {
@@ -88,13 +89,25 @@ int Attempt(Step&& step) {
   return 0;
 }
 
-// Runs an open of the run's as a look: nothing is opened or created.
+// Runs an open of the run's through a look-only file system: nothing is
+// opened or created; `*request` is what the open met.
 template <typename Open>
-int Look(Open&& open) {
-  host::SetLookOnly(true);
-  const int status = Attempt(open);
-  host::SetLookOnly(false);
+int Look(Open&& open, host::FileRequest* request) {
+  host::LookOnlyFileSystem look;
+  const int status = Attempt([&] { open(look); });
+  *request = look.LastRequest();
   return status;
+}
+
+// The full name a name opens under; empty when it breaks the rules.
+std::string FullNameOf(std::string_view name) {
+  std::string full_name;
+  try {
+    FormFullName(name, &full_name);
+  } catch (const RunEnded&) {
+    full_name.clear();
+  }
+  return full_name;
 }
 
 class Checker {
@@ -102,8 +115,8 @@ class Checker {
   CheckOutcome Run();
 
  private:
-  // A problem with the details of the last file request; `error`, when not
-  // 0, gives the system's reason instead.
+  // A problem with the details of the file the last step met; `error`, when
+  // not 0, gives the system's reason instead.
   void AddProblem(std::string where, int status, std::string_view name, std::string detail = {},
                   int error = 0);
   void AddWarning(std::string file, long line, std::string what) {
@@ -130,6 +143,7 @@ class Checker {
   FigureText figures_;
   HeaderLines header_;
   Findings findings_;
+  host::FileRequest request_;   // what the last step met of its file, as a look saw it
   bool count_created_ = false;  // the run creates COUNT at an earlier listing
 };
 
@@ -145,13 +159,26 @@ std::string_view NameRefusal(ErrorCode code) {
   }
 }
 
+// Why a file to write is refused for what stands in its place; empty when
+// nothing does.
+std::string WriteRefusal(const host::FileRequest& request) {
+  if (request.kind == host::EntryKind::kLink) {
+    return "a symbolic link to " + request.link_target + ", which a run never writes through";
+  }
+  if (request.kind == host::EntryKind::kFifo && request.error == 0) {
+    return "a FIFO, whose content a run cannot replace";
+  }
+  return {};
+}
+
 void Checker::AddProblem(std::string where, int status, std::string_view name,
                          std::string detail, int error) {
+  const host::FileRequest& request = request_;
+  if (detail.empty()) detail = WriteRefusal(request);
   if (detail.empty()) detail = NameRefusal(static_cast<ErrorCode>(status));
-  const host::FileRequest& request = host::LastFileRequest();
   if (error == 0) error = request.error;
   Problem problem{std::move(where), static_cast<ErrorCode>(status), std::string(name),
-                  std::string(LastFullName()), request.path,
+                  name.empty() ? std::string() : FullNameOf(name), request.path,
                   error != 0 ? host::SystemReason(error) : "", std::move(detail)};
   findings_.problems.push_back(std::move(problem));
 }
@@ -298,6 +325,7 @@ void Checker::CheckListing(int16_t n) {
   totals_ = ListingTotals{};
 
   Text name;
+  request_ = {};
   int status = Attempt([&] {
     ResetHeaderLines(header_);
     name = ListingFileName(config_, n);
@@ -306,10 +334,12 @@ void Checker::CheckListing(int16_t n) {
   // The listing is read only when it is a file that ends. One that the look
   // finds refused is opened all the same, so that the run's own open tells
   // why.
-  if (status == 0 && Look([&] { OpenForInput(kListingChannel, name); }) == 0 &&
-      host::LastFileRequest().kind != host::EntryKind::kRegular) {
-    row.path = host::LastFileRequest().path;
-    AddWarning(row.name, 0, NotRegularFile(host::LastFileRequest().kind));
+  if (status == 0 &&
+      Look([&](host::FileSystem& files) { OpenForInput(files, kListingChannel, name); },
+           &request_) == 0 &&
+      request_.kind != host::EntryKind::kRegular) {
+    row.path = request_.path;
+    AddWarning(row.name, 0, NotRegularFile(request_.kind));
     row.cells = "not read (not a regular file)";
     findings_.rows.push_back(std::move(row));
     return;
@@ -317,7 +347,7 @@ void Checker::CheckListing(int16_t n) {
   ListingWatch watch;
   const LineWatch line_watch{SeeListingLine, &watch};
   if (status == 0) status = Attempt([&] { ScanListing(name, totals_, &line_watch); });
-  row.path = host::LastFileRequest().path;
+  row.path = request_.path;
   if (status != 0) {
     // A failure after a line was read, or one that only reading raises, is
     // at the line after the last one seen.
@@ -339,13 +369,14 @@ void Checker::CheckListing(int16_t n) {
   AddTally(row.name, watch.no_numbers, "entry line holds", "entry lines hold",
            "no number in the size field (columns 15 to 21): 0 bytes each");
 
-  status = Look([&] { OpenForOutput(kCountChannel, kCountFileName); });
+  status = Look([&](host::FileSystem& files) { OpenForOutput(files, kCountChannel, kCountFileName); },
+                &request_);
   int refusal = 0;
   if (status == 0) {
     // A COUNT that the run creates has the mode the process gives new files,
     // which may keep the run from reading it back, or from writing it again
     // at the next listing.
-    const bool created = count_created_ || host::LastFileRequest().kind == host::EntryKind::kNone;
+    const bool created = count_created_ || request_.kind == host::EntryKind::kNone;
     const host::NewFileRights rights = host::RightsOfNewFiles();
     if (created && (!rights.read || (count_created_ && !rights.write))) {
       status = static_cast<int>(ErrorCode::PathFileAccessError);
@@ -359,6 +390,7 @@ void Checker::CheckListing(int16_t n) {
     findings_.rows.push_back(std::move(row));
     return;
   }
+  request_ = {};
   status = Attempt([&] {
     FormFigureText();
     ComposeHeader(config_, n, totals_, figures_, header_);
@@ -378,11 +410,15 @@ void Checker::CheckListing(int16_t n) {
 
   Text header_name;
   status = Attempt([&] { header_name = JoinTexts(name, kHeaderSuffix); });
-  if (status == 0) status = Look([&] { OpenForOutput(kHeaderChannel, header_name); });
+  if (status == 0) {
+    status = Look(
+        [&](host::FileSystem& files) { OpenForOutput(files, kHeaderChannel, header_name); },
+        &request_);
+  }
   if (status != 0) {
     AddProblem(where, status, header_name.empty() ? row.name : std::string(header_name));
   } else {
-    row.header = host::LastFileRequest().kind == host::EntryKind::kNone
+    row.header = request_.kind == host::EntryKind::kNone
                      ? "header will be created"
                      : "header exists";
   }
@@ -392,9 +428,11 @@ void Checker::CheckListing(int16_t n) {
 CheckOutcome Checker::Run() {
   // KVL.CFG is read only when it is a file that ends (or that a run's open
   // refuses, which the loader then tells).
-  const int looked = Look([&] { OpenForInput(kConfigChannel, kConfigFileName); });
-  findings_.config_path = host::LastFileRequest().path;
-  const host::EntryKind kind = host::LastFileRequest().kind;
+  const int looked = Look(
+      [&](host::FileSystem& files) { OpenForInput(files, kConfigChannel, kConfigFileName); },
+      &request_);
+  findings_.config_path = request_.path;
+  const host::EntryKind kind = request_.kind;
   if (looked == 0 && kind != host::EntryKind::kRegular) {
     AddWarning(std::string(kConfigFileName), 0, NotRegularFile(kind));
   } else if (const int loaded = Attempt([&] { LoadHeaderConfig(config_); }); loaded != 0) {

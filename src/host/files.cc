@@ -42,51 +42,17 @@ constexpr ErrnoOutcome kErrnoOutcomes[] = {
     {EIO, FileOutcome::kDeviceFailure},
 };
 
-FileRequest g_request;
-bool g_look_only = false;
-
 FileOutcome OutcomeOf(int error) noexcept {
-  g_request.error = error;
   for (const ErrnoOutcome& entry : kErrnoOutcomes) {
     if (entry.error == error) return entry.outcome;
   }
   return FileOutcome::kOther;
 }
 
-EntryKind KindOf(mode_t mode) noexcept {
-  if (S_ISREG(mode)) return EntryKind::kRegular;
-  if (S_ISDIR(mode)) return EntryKind::kFolder;
-  if (S_ISCHR(mode)) return EntryKind::kCharacterDevice;
-  if (S_ISBLK(mode)) return EntryKind::kBlockDevice;
-  if (S_ISFIFO(mode)) return EntryKind::kFifo;
-  return EntryKind::kSocket;
-}
-
-// What open(path, flags) would answer, from the entry's status and the
-// access rights of the process; nothing is opened.
-FileOutcome LookAt(const std::string& path, int flags, FileHandle* handle) {
-  *handle = -1;
-  struct stat st;
-  if (RetryInterrupted([&] { return ::stat(path.c_str(), &st); }) != 0) {
-    if (errno != ENOENT || (flags & O_CREAT) == 0) return OutcomeOf(errno);
-    // A new entry needs a folder that takes one.
-    const std::string folder = path.substr(0, path.rfind('/') + 1);
-    if (RetryInterrupted([&] {
-          return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS);
-        }) != 0) {
-      return OutcomeOf(errno);
-    }
-    return FileOutcome::kDone;
-  }
-  g_request.kind = KindOf(st.st_mode);
-  if (S_ISDIR(st.st_mode)) return OutcomeOf(EISDIR);
-  const int access = (flags & O_ACCMODE) == O_RDONLY ? R_OK : W_OK;
-  if (RetryInterrupted([&] { return ::faccessat(AT_FDCWD, path.c_str(), access, AT_EACCESS); }) !=
-      0) {
-    return OutcomeOf(errno);
-  }
-  return FileOutcome::kDone;
-}
+// Where a file is written, a symbolic link is never followed, so that no
+// write leaves the folder through one, and a FIFO is refused, since its
+// content cannot be replaced (and opening one could wait for a reader).
+constexpr int kWriteFlags = O_NOFOLLOW | O_NONBLOCK;
 
 // The descriptor of `path` opened with `flags`, or -1 with errno set.
 // O_NOATIME keeps the entry's access time as it is, so that a run does not
@@ -103,22 +69,44 @@ int OpenDescriptor(const std::string& path, int flags) noexcept {
 }
 
 FileOutcome Open(const std::string& path, int flags, FileHandle* handle) {
-  g_request = FileRequest{path};
-  if (g_look_only) return LookAt(path, flags, handle);
   const int fd = OpenDescriptor(path, flags);
-  if (fd < 0) return OutcomeOf(errno);
+  if (fd < 0) {
+    const int error = errno;
+    // O_NOFOLLOW refuses a link with ELOOP; O_NONBLOCK a FIFO that has no
+    // reader (where only writing is allowed) with ENXIO.
+    struct stat st;
+    if ((flags & O_NOFOLLOW) != 0 && (error == ELOOP || error == ENXIO) &&
+        RetryInterrupted([&] { return ::lstat(path.c_str(), &st); }) == 0 &&
+        (S_ISLNK(st.st_mode) || S_ISFIFO(st.st_mode))) {
+      return FileOutcome::kAccessDenied;
+    }
+    return OutcomeOf(error);
+  }
+  if ((flags & O_NOFOLLOW) != 0) {
+    struct stat st;
+    if (RetryInterrupted([&] { return ::fstat(fd, &st); }) != 0) {
+      const int error = errno;
+      ::close(fd);
+      return OutcomeOf(error);
+    }
+    if (S_ISFIFO(st.st_mode)) {
+      ::close(fd);
+      return FileOutcome::kAccessDenied;
+    }
+    // A device is written as it takes bytes, waiting as it needs.
+    if (!S_ISREG(st.st_mode)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  }
   *handle = fd;
   return FileOutcome::kDone;
 }
 
 // Opens a file to be written for reading as well, so that the replacement of
 // its content can read its old start back; a file whose mode forbids reading
-// is opened for writing only. A look asks for the right to write either way,
-// so its first answer stands.
+// is opened for writing only.
 FileOutcome OpenToReplace(const std::string& path, int flags, FileHandle* handle) {
-  const FileOutcome outcome = Open(path, O_RDWR | flags, handle);
-  if (outcome != FileOutcome::kAccessDenied || g_look_only) return outcome;
-  return Open(path, O_WRONLY | flags, handle);
+  const FileOutcome outcome = Open(path, O_RDWR | kWriteFlags | flags, handle);
+  if (outcome != FileOutcome::kAccessDenied) return outcome;
+  return Open(path, O_WRONLY | kWriteFlags | flags, handle);
 }
 
 char LowerAscii(char c) noexcept {
@@ -144,13 +132,9 @@ std::string JoinPath(const std::string& folder, std::string_view name) {
 
 FileOutcome OpenFileForReading(const std::string& path, FileHandle* handle) {
   const FileOutcome outcome = Open(path, O_RDONLY | O_NOATIME, handle);
-  // A look has found the kind already, and has refused a folder.
-  if (outcome != FileOutcome::kDone || g_look_only) return outcome;
+  if (outcome != FileOutcome::kDone) return outcome;
   struct stat st;
-  if (RetryInterrupted([&] { return ::fstat(*handle, &st); }) == 0) {
-    g_request.kind = KindOf(st.st_mode);
-  }
-  if (g_request.kind == EntryKind::kFolder) {
+  if (RetryInterrupted([&] { return ::fstat(*handle, &st); }) == 0 && S_ISDIR(st.st_mode)) {
     ::close(*handle);
     return OutcomeOf(EISDIR);
   }
@@ -347,53 +331,59 @@ FileOutcome CloseFile(FileHandle handle) {
   return OutcomeOf(errno);
 }
 
-FileOutcome LookUpEntry(const std::string& folder, std::string_view name,
-                        std::string* found) {
+FileOutcome LookUpEntry(const std::string& folder, std::string_view name, std::string* found,
+                        int* refusal) {
+  int ignored = 0;
+  int& error_of = refusal != nullptr ? *refusal : ignored;
+  const auto refused = [&](int error) {
+    error_of = error;
+    return OutcomeOf(error);
+  };
   struct stat st;
   const std::string exact = JoinPath(folder, name);
   if (RetryInterrupted([&] { return ::lstat(exact.c_str(), &st); }) == 0) {
     found->assign(name);
     return FileOutcome::kDone;
   }
-  if (errno != ENOENT) return OutcomeOf(errno);
+  if (errno != ENOENT) return refused(errno);
   const int fd = OpenDescriptor(folder, O_RDONLY | O_DIRECTORY | O_NOATIME);
-  DIR* dir = fd < 0 ? nullptr : RetryInterrupted([&] { return ::fdopendir(fd); });
-  if (fd >= 0 && dir == nullptr) {
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-  }
-  if (dir == nullptr) return errno == ENOENT ? FileOutcome::kNoFolder : OutcomeOf(errno);
+  if (fd < 0) return errno == ENOENT ? FileOutcome::kNoFolder : refused(errno);
   // Every entry is seen before the answer is given: a folder that cannot be
   // read to its end (a device failure, a refusal) is a refusal, never "no
   // such name", which would have a second file made beside the one missed.
+  // The entries are read with getdents64 itself, since readdir takes ENOENT
+  // for the end: the folder was removed or replaced while it was read, and
+  // it is missing, not the name.
+  alignas(struct dirent64) char entries[32768];
   bool matched = false;
+  int error = 0;
   for (;;) {
-    const dirent* entry = RetryInterrupted([&] {
-      errno = 0;
-      return ::readdir(dir);
-    });
-    if (entry == nullptr) break;
-    const std::string_view candidate(entry->d_name);
-    if (EqualIgnoringCase(candidate, name) &&
-        (!matched || candidate < std::string_view(*found))) {
-      found->assign(candidate);
-      matched = true;
+    const ssize_t got = RetryInterrupted([&] { return ::getdents64(fd, entries, sizeof entries); });
+    if (got <= 0) {
+      error = got < 0 ? errno : 0;
+      break;
+    }
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const struct dirent64*>(entries + at);
+      at += entry->d_reclen;
+      const std::string_view candidate(entry->d_name);
+      if (EqualIgnoringCase(candidate, name) &&
+          (!matched || candidate < std::string_view(*found))) {
+        found->assign(candidate);
+        matched = true;
+      }
     }
   }
-  const int error = errno;
-  ::closedir(dir);
-  if (error != 0) return OutcomeOf(error);
+  ::close(fd);
+  if (error == ENOENT) {
+    error_of = error;
+    return FileOutcome::kNoFolder;
+  }
+  if (error != 0) return refused(error);
   return matched ? FileOutcome::kDone : FileOutcome::kNotFound;
 }
 
-const FileRequest& LastFileRequest() noexcept { return g_request; }
-
-void ForgetFileRequest() noexcept { g_request = FileRequest{}; }
-
-void SetLookOnly(bool look_only) noexcept { g_look_only = look_only; }
-
-bool LookingOnly() noexcept { return g_look_only; }
+FileOutcome OutcomeOfError(int error) noexcept { return OutcomeOf(error); }
 
 NewFileRights RightsOfNewFiles() noexcept {
   const mode_t mask = ::umask(0);

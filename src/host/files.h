@@ -1,7 +1,8 @@
 // File services of the host: open, create, read and write blocks, replace a
 // file's content so that an interrupted run leaves no mix of old and new
 // bytes, close, find a folder entry ignoring letter case, and the working
-// folder.
+// folder. The text files reach the opens and the look-up through the seam
+// of host/file_system.h.
 //
 // Every refusal comes back as a `FileOutcome`, a small host-neutral class of
 // what went wrong; nothing here decides which error of the run it becomes.
@@ -39,13 +40,16 @@ FileOutcome OpenFileForReading(const std::string& path, FileHandle* handle);
 
 /// Opens an existing file for writing, keeping its content; for reading as
 /// well where its mode allows, so that ReplaceContent can read back its old
-/// start.
+/// start. A symbolic link there is never followed and, like a FIFO, refused
+/// as access denied, so that no write leaves the folder through a link.
 FileOutcome OpenFileForWriting(const std::string& path, FileHandle* handle);
 
 /// Creates the file empty when it is missing (read and write for everyone,
 /// less the process's mask) and opens it as OpenFileForWriting does. The
 /// handle is the creating one, so a mask that takes away the owner's write
-/// right does not refuse the new file to the run that made it.
+/// right does not refuse the new file to the run that made it. A link there,
+/// even one that points at nothing, is refused as OpenFileForWriting
+/// refuses it: no file is made at its target.
 FileOutcome CreateFileForWriting(const std::string& path, FileHandle* handle);
 
 /// Reads up to `capacity` bytes with one read; `*got` is 0 at the end.
@@ -99,38 +103,18 @@ FileOutcome CloseFile(FileHandle handle);
 /// the first, in byte order, of the entries equal to it ignoring ASCII letter
 /// case. `*found` is the entry's real name. kNotFound only when the whole
 /// folder was read; a folder that cannot be read, or read to its end, gives
-/// that refusal (kNoFolder when it is missing).
-FileOutcome LookUpEntry(const std::string& folder, std::string_view name,
-                        std::string* found);
+/// that refusal (kNoFolder when it is missing, or its entries vanish while
+/// they are read).
+/// `*refusal`, where given, is set to the system's error number of a
+/// refusal.
+FileOutcome LookUpEntry(const std::string& folder, std::string_view name, std::string* found,
+                        int* refusal = nullptr);
 
 /// The working folder of the process, as a host path.
 FileOutcome WorkingFolder(std::string* path);
 
-// ---------------------------------------------------------------------------
-// Looking without opening, and the details of the last request (kvl71
-// --check, which reports what a run would meet).
-
-/// What the entry a path names is.
-enum class EntryKind { kNone, kRegular, kFolder, kCharacterDevice, kBlockDevice, kFifo, kSocket };
-
-/// The last open or creation asked for: its host path, the kind of entry
-/// found there, and the system's error number of the last refusal since
-/// (0 when none).
-struct FileRequest {
-  std::string path;
-  EntryKind kind = EntryKind::kNone;
-  int error = 0;
-};
-
-/// The last request; ForgetFileRequest empties it.
-const FileRequest& LastFileRequest() noexcept;
-void ForgetFileRequest() noexcept;
-
-/// While set, the opens and the creation only look: each answers as it
-/// would, from the entry's status and the access rights of the process, and
-/// opens, creates and changes nothing (the handle is -1).
-void SetLookOnly(bool look_only) noexcept;
-bool LookingOnly() noexcept;
+/// The class of a refusal the system reports by its error number.
+FileOutcome OutcomeOfError(int error) noexcept;
 
 /// What a file that this process creates lets the process itself do with
 /// it once the creating handle is closed: its mode is read and write for

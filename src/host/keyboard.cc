@@ -1,7 +1,9 @@
 // One key from a Linux terminal: non-canonical input without echo, with ISIG
-// left on so that Ctrl-C still raises SIGINT. The ending signals are taken
-// over for the wait alone: their handler puts the saved settings back before
-// it passes the signal on.
+// left on so that Ctrl-C still raises SIGINT and Ctrl-Z SIGTSTP. The ending
+// and the stop signals are taken over for the wait alone: an ending signal's
+// handler puts the saved settings back before it passes the signal on; a
+// stop puts them back before the run stops, and the key's settings are set
+// again when the run goes on in the terminal's foreground.
 #include "host/keyboard.h"
 
 #include <termios.h>
@@ -16,8 +18,10 @@ namespace host {
 namespace {
 
 struct termios g_saved;
+struct termios g_one_key;
 std::string_view g_on_signal;
 SavedActions g_previous;
+volatile sig_atomic_t g_given_back = 0;  // by a stop: g_one_key to be set again
 
 // The terminal's settings, set again when a signal interrupts the wait for
 // the output to drain. Async-signal-safe.
@@ -31,6 +35,23 @@ extern "C" void EndWaitBySignal(int signal_number) {
   WriteStandardOutput(g_on_signal);
   PassOnSignal(signal_number, g_previous);
 }
+
+// Async-signal-safe: tcgetpgrp and getpgrp only. Only the foreground job
+// sets the terminal: another one would be stopped by SIGTTOU.
+bool InForeground() noexcept { return ::tcgetpgrp(STDIN_FILENO) == ::getpgrp(); }
+
+void GiveKeyBack() noexcept {
+  if (InForeground()) SetTerminal(TCSANOW, g_saved);
+  g_given_back = 1;
+}
+
+void TakeKeyAgain() noexcept {
+  if (!g_given_back || !InForeground()) return;
+  SetTerminal(TCSANOW, g_one_key);
+  g_given_back = 0;
+}
+
+constexpr TerminalPart kKeyPart{GiveKeyBack, TakeKeyAgain};
 
 void Sleep(std::chrono::milliseconds pause) noexcept {
   const auto ms = pause.count();
@@ -46,19 +67,26 @@ void WaitForKey(std::string_view prompt, std::chrono::milliseconds pause,
                 std::string_view on_signal) noexcept {
   if (RetryInterrupted([] { return ::tcgetattr(STDIN_FILENO, &g_saved); }) != 0) return;
   g_on_signal = on_signal;
+  g_one_key = g_saved;
+  g_one_key.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  g_one_key.c_cc[VMIN] = 1;
+  g_one_key.c_cc[VTIME] = 0;
+  g_given_back = 0;
   TakeEndingSignals(EndWaitBySignal, g_previous);
-  struct termios one_key = g_saved;
-  one_key.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-  one_key.c_cc[VMIN] = 1;
-  one_key.c_cc[VTIME] = 0;
-  SetTerminal(TCSANOW, one_key);
+  TakeStopSignals(kKeyPart);
+  SetTerminal(TCSANOW, g_one_key);
   WriteStandardOutput(prompt);
   Sleep(pause);
   ::tcflush(STDIN_FILENO, TCIFLUSH);
   char key;
   RetryInterrupted([&] { return ::read(STDIN_FILENO, &key, 1); });
-  SetTerminal(TCSAFLUSH, g_saved);
-  GiveBackEndingSignals(g_previous);
+  {
+    // No stop between: it would set the key's settings again.
+    const RunSignalsHeld held;
+    SetTerminal(TCSAFLUSH, g_saved);
+    GiveBackStopSignals(kKeyPart);
+    GiveBackEndingSignals(g_previous);
+  }
   g_on_signal = {};
 }
 

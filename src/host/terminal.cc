@@ -7,9 +7,16 @@
 // While the display is open its terminal may have its echo off: ECHO, and
 // ECHONL, which echoes a line end even without ECHO; the other ECHO* flags
 // act only with ECHO on. The settings go back as they were, without a flush
-// of what was typed, when the display is closed or an ending signal comes,
-// and only while the run is the terminal's foreground job: a job that has
-// been moved to the background no longer owns the settings.
+// of what was typed, when the display is closed, an ending signal comes or
+// the run is stopped, and only while the run is the terminal's foreground
+// job: a job that has been moved to the background no longer owns the
+// settings.
+//
+// The scrolling region that the console sets goes back to the whole display
+// at the same moments, for the height the display has then: a signal handler
+// reads the height and writes it into bytes prepared around it. A run that
+// goes on after a stop, in the foreground, has its echo off and its region
+// set again.
 #include "host/terminal.h"
 
 #include <fcntl.h>
@@ -44,7 +51,7 @@ struct ControlEntry {
 };
 
 // Indexed by DisplayControl.
-constexpr std::array<ControlEntry, 6> kControls{{
+constexpr std::array<ControlEntry, 7> kControls{{
     {"clear", "\x1b[H\x1b[2J"},
     {"ind", "\n"},
     {"sc",
@@ -55,44 +62,141 @@ constexpr std::array<ControlEntry, 6> kControls{{
      "8"},
     {"rmam", "\x1b[?7l"},
     {"smam", "\x1b[?7h"},
+    {"ed", "\x1b[J"},
 }};
 
 constexpr ControlEntry kCursorTo{"cup", "\x1b[%d;%dH"};
 constexpr ControlEntry kScrollRegion{"csr", "\x1b[%d;%dr"};
 
-std::string g_on_signal;  // what an ending signal writes to the display
+// The whole-region bytes for a height a handler learns only when it runs:
+// `head`, the height plus `shift` in decimal, `tail`. Without `numbered`,
+// `head` alone, made for the height at the start.
+struct HeightBytes {
+  std::string head;
+  std::string tail;
+  int shift = 0;
+  bool numbered = false;
+};
+
 bool g_signals_taken = false;
 SavedActions g_before_display;  // the ending signals' actions before that
 
-struct termios g_settings_before;      // the terminal's, before the echo went off
-volatile sig_atomic_t g_echo_off = 0;  // g_settings_before are to be put back
+struct termios g_settings_before;             // the terminal's, before the echo went off
+struct termios g_quiet;                       // the same with the echo off
+volatile sig_atomic_t g_echo_off = 0;         // g_settings_before are to be put back
+volatile sig_atomic_t g_echo_given_back = 0;  // by a stop: to go off again
+
+volatile sig_atomic_t g_region_kept = 0;        // the run's scrolling region is set
+volatile sig_atomic_t g_region_given_back = 0;  // by a stop: to be set again
+HeightBytes g_whole_region;                     // written by a handler
+std::string g_region_again;                     // the run's region back, the cursor restored,
+                                                // the shell's lines after it cleared
 
 bool InForeground() noexcept { return ::tcgetpgrp(g_display) == ::getpgrp(); }
 
 // Async-signal-safe: tcgetpgrp, getpgrp and tcsetattr only.
+void SetTerminal(const struct termios& settings) noexcept {
+  if (InForeground()) RetryInterrupted([&] { return ::tcsetattr(g_display, TCSANOW, &settings); });
+}
+
+// Async-signal-safe: the above only.
 void PutSettingsBack() noexcept {
   if (!g_echo_off) return;
-  if (InForeground()) {
-    RetryInterrupted([] { return ::tcsetattr(g_display, TCSANOW, &g_settings_before); });
-  }
+  SetTerminal(g_settings_before);
   g_echo_off = 0;
+}
+
+// Async-signal-safe: ioctl and write only.
+void WriteWholeRegion() noexcept {
+  if (!g_region_kept) return;
+  WriteDisplay(g_whole_region.head);
+  if (!g_whole_region.numbered) return;
+  char digits[16];
+  char* end = digits + sizeof digits;
+  char* first = end;
+  unsigned number = static_cast<unsigned>(DisplaySizeOf().rows + g_whole_region.shift);
+  do {
+    *--first = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  WriteDisplay(std::string_view(first, static_cast<std::size_t>(end - first)));
+  WriteDisplay(g_whole_region.tail);
 }
 
 // Async-signal-safe: the above, write, sigaction and raise only.
 extern "C" void EndRunBySignal(int signal_number) {
   PutSettingsBack();
-  WriteDisplay(g_on_signal);
+  WriteWholeRegion();
   PassOnSignal(signal_number, g_before_display);
 }
 
+// At a stop the terminal is given back as at an ending signal.
+void GiveDisplayBack() noexcept {
+  if (g_echo_off) {
+    PutSettingsBack();
+    g_echo_given_back = 1;
+  }
+  if (g_region_kept && !g_region_given_back) {
+    WriteWholeRegion();
+    g_region_given_back = 1;
+  }
+}
+
+void TakeDisplayAgain() noexcept {
+  if (!(g_echo_given_back || g_region_given_back) || !InForeground()) return;
+  if (g_echo_given_back) {
+    g_echo_off = 1;
+    SetTerminal(g_quiet);
+    g_echo_given_back = 0;
+  }
+  if (g_region_given_back) {
+    WriteDisplay(g_region_again);
+    g_region_given_back = 0;
+  }
+}
+
+constexpr TerminalPart kDisplayPart{GiveDisplayBack, TakeDisplayAgain};
+
 void TakeSignals() noexcept {
-  if (!g_signals_taken) TakeEndingSignals(EndRunBySignal, g_before_display);
+  if (g_signals_taken) return;
+  TakeEndingSignals(EndRunBySignal, g_before_display);
+  TakeStopSignals(kDisplayPart);
   g_signals_taken = true;
 }
 
 void GiveBackSignals() noexcept {
-  if (g_signals_taken) GiveBackEndingSignals(g_before_display);
+  if (!g_signals_taken) return;
+  GiveBackStopSignals(kDisplayPart);
+  GiveBackEndingSignals(g_before_display);
   g_signals_taken = false;
+}
+
+std::string WholeRegionBytesFor(int rows) {
+  const std::string region = ScrollRegionBytes(1, rows);
+  if (region.empty()) return "";
+  return DisplayControlBytes(DisplayControl::kSaveCursor) + region +
+         DisplayControlBytes(DisplayControl::kRestoreCursor);
+}
+
+// The whole-region bytes with the height left open: where the bytes for an
+// unlikely height show it in decimal (as the height or one less, as a
+// terminfo entry counts rows from 1 or from 0), and the same split makes the
+// bytes of two real heights too. Otherwise the bytes for `rows` alone.
+HeightBytes WholeRegionForAnyHeight(int rows) {
+  constexpr int kProbe = 54321;
+  const std::string probe = WholeRegionBytesFor(kProbe);
+  for (const int shift : {0, -1}) {
+    const std::string number = std::to_string(kProbe + shift);
+    const std::size_t at = probe.find(number);
+    if (at == std::string::npos || probe.find(number, at + 1) != std::string::npos) continue;
+    HeightBytes bytes{probe.substr(0, at), probe.substr(at + number.size()), shift, true};
+    const auto fits = [&](int height) {
+      return WholeRegionBytesFor(height) ==
+             bytes.head + std::to_string(height + shift) + bytes.tail;
+    };
+    if (fits(rows) && fits(rows * 4 + 101)) return bytes;
+  }
+  return HeightBytes{WholeRegionBytesFor(rows), "", 0, false};
 }
 
 // `entry` with two numbers: terminfo's take them from 0, ANSI's from 1.
@@ -162,30 +266,41 @@ void TurnEchoOff() noexcept {
       RetryInterrupted([] { return ::tcgetattr(g_display, &g_settings_before); }) != 0) {
     return;
   }
-  struct termios quiet = g_settings_before;
-  quiet.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHONL));
-  if (quiet.c_lflag == g_settings_before.c_lflag) return;
+  g_quiet = g_settings_before;
+  g_quiet.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHONL));
+  if (g_quiet.c_lflag == g_settings_before.c_lflag) return;
   // Taken first: from the change on, an ending signal puts it back.
   TakeSignals();
   g_echo_off = 1;
-  if (RetryInterrupted([&] { return ::tcsetattr(g_display, TCSANOW, &quiet); }) != 0) {
+  if (RetryInterrupted([] { return ::tcsetattr(g_display, TCSANOW, &g_quiet); }) != 0) {
     g_echo_off = 0;
   }
 }
 
-void WriteDisplayOnEndingSignal(std::string_view bytes) {
+std::string WholeRegionBytes() { return WholeRegionBytesFor(DisplaySizeOf().rows); }
+
+void KeepScrollRegion(int bottom) {
+  HeightBytes whole = WholeRegionForAnyHeight(DisplaySizeOf().rows);
+  std::string again = ScrollRegionBytes(1, bottom) +
+                      DisplayControlBytes(DisplayControl::kRestoreCursor) +
+                      DisplayControlBytes(DisplayControl::kClearToEnd);
   {
-    const EndingSignalsHeld held;
-    g_on_signal.assign(bytes);
+    const RunSignalsHeld held;
+    g_whole_region = std::move(whole);
+    g_region_again = std::move(again);
+    g_region_kept = 1;
+    g_region_given_back = 0;
   }
-  if (!bytes.empty()) TakeSignals();
+  TakeSignals();
 }
 
 void CloseDisplay() noexcept {
   // Back before the signals are given back, so that none can come between.
   PutSettingsBack();
   GiveBackSignals();
-  g_on_signal.clear();
+  g_region_kept = 0;
+  g_echo_given_back = 0;
+  g_region_given_back = 0;
   if (g_display_is_tty) ::close(g_display);
   g_display = kNoDisplay;
   g_display_is_tty = false;

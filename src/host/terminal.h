@@ -41,6 +41,7 @@ enum class DisplayControl {
   kRestoreCursor,
   kAutowrapOff,
   kAutowrapOn,
+  kClearToEnd,  // clears from the cursor to the end of the display
 };
 
 /// The bytes of `control` for the open display; empty when it has none.
@@ -65,14 +66,25 @@ void WriteDisplay(std::string_view bytes) noexcept;
 /// when the run is not the terminal's foreground job (a background job that
 /// set the terminal would be stopped by SIGTTOU). A SIGINT, SIGTERM, SIGHUP
 /// or SIGQUIT puts the settings back before it takes its course, which ends
-/// the process.
+/// the process. A stop (SIGTSTP, Ctrl-Z) puts them back before the run
+/// stops, and the echo goes off again when the run goes on in the terminal's
+/// foreground.
 void TurnEchoOff() noexcept;
 
-/// From now until the display is closed, a SIGINT, SIGTERM, SIGHUP or
-/// SIGQUIT writes `bytes` to the display before it takes its course, which
-/// ends the process. Called again, it replaces the bytes; with none, it
-/// writes nothing.
-void WriteDisplayOnEndingSignal(std::string_view bytes);
+/// The bytes that make all rows of the display, as many as it has now, its
+/// scrolling region, the cursor kept where it is; empty when the display has
+/// no scrolling region.
+std::string WholeRegionBytes();
+
+/// Tells the display that rows 1 .. `bottom` are its scrolling region now.
+/// From then until the display is closed, a SIGINT, SIGTERM, SIGHUP or
+/// SIGQUIT writes the WholeRegionBytes of the height the display has then
+/// before it takes its course, which ends the process; a stop (SIGTSTP,
+/// Ctrl-Z) writes them before the run stops; and when the run goes on in the
+/// terminal's foreground, rows 1 .. `bottom` are the region again, the cursor
+/// back where it stood at the stop, and what the shell wrote from there on
+/// cleared, as the rest of the display was before the stop.
+void KeepScrollRegion(int bottom);
 
 /// Puts back the terminal settings that TurnEchoOff changed, closes the
 /// display opened on the controlling terminal, and gives back the signals

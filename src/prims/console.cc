@@ -39,13 +39,6 @@ std::string g_line;              // the bytes of the console line so far
 
 int WindowBottom() { return g_rows - 1; }
 
-// The bytes that make all `rows` rows of the display scroll again, the
-// cursor kept where it is.
-std::string RestoreBytes(int rows) {
-  return DisplayControlBytes(DisplayControl::kSaveCursor) + host::ScrollRegionBytes(1, rows) +
-         DisplayControlBytes(DisplayControl::kRestoreCursor);
-}
-
 // Moves the cursor to column 1 of the next row, scrolling the window when it
 // stands on the window's last row.
 std::string MoveDown() {
@@ -92,8 +85,9 @@ void ClearConsole() {
   if (g_positioned) {
     bytes += host::ScrollRegionBytes(1, WindowBottom());
     g_window_set = true;
-    // A run that a signal ends leaves the terminal scrolling whole too.
-    host::WriteDisplayOnEndingSignal(RestoreBytes(g_rows));
+    // A run that a signal ends or stops leaves the terminal scrolling whole
+    // too.
+    host::KeepScrollRegion(WindowBottom());
     g_row = 1;
     g_column = 1;
     bytes += host::CursorToBytes(g_row, g_column);
@@ -142,7 +136,7 @@ void FinishConsole() {
   FlushConsole();
   // The display's height now: a terminal made taller during the run
   // scrolls over all of it again.
-  if (g_window_set) host::WriteDisplay(RestoreBytes(host::DisplaySizeOf().rows));
+  if (g_window_set) host::WriteDisplay(host::WholeRegionBytes());
   g_window_set = false;
   host::CloseDisplay();
   g_have_display = false;

@@ -188,7 +188,8 @@ void FormFullName(std::string_view name, std::string* full_name) {
 
 // The host path of a full name, each component looked up in its folder when
 // `look_up` is set (see the header).
-FileOutcome FormHostPath(std::string_view full_name, bool look_up, std::string* path) {
+FileOutcome FormHostPath(std::string_view full_name, bool look_up, std::string* path,
+                         host::FileSystem& files) {
   path->assign(1, '/');  // not assign("/"): GCC 12 warns falsely once inlined
   std::string_view rest = full_name.substr(3);  // after "C:\"
   while (!rest.empty()) {
@@ -198,7 +199,7 @@ FileOutcome FormHostPath(std::string_view full_name, bool look_up, std::string* 
     if (component.empty()) continue;
     std::string found(component);
     if (look_up) {
-      const FileOutcome outcome = host::LookUpEntry(*path, component, &found);
+      const FileOutcome outcome = files.LookUpEntry(*path, component, &found);
       const bool last = rest.find_first_not_of('\\') == std::string_view::npos;
       if (outcome == FileOutcome::kNotFound && !last) return FileOutcome::kNoFolder;
       if (outcome != FileOutcome::kDone && outcome != FileOutcome::kNotFound) return outcome;

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/files.h"
+#include "host/file_system.h"
 #include "prims/run.h"
 #include "prims/text.h"
 
@@ -16,12 +16,13 @@
 /// device).
 void FormFullName(std::string_view name, std::string* full_name);
 
-/// The host path of a full name, each component looked up in its folder when
-/// `look_up` is set, else taken as the full name has it. A last component that
+/// The host path of a full name, each component looked up in its folder by
+/// `files` when `look_up` is set, else taken as the full name has it. A last component that
 /// is not there stays as the full name has it. kNoFolder when a folder on the
 /// way is missing or is no folder; a look-up the host refused gives its
 /// refusal, so that no file is taken for missing that may be there.
-host::FileOutcome FormHostPath(std::string_view full_name, bool look_up, std::string* path);
+host::FileOutcome FormHostPath(std::string_view full_name, bool look_up, std::string* path,
+                               host::FileSystem& files);
 
 /// The full name a given file name opens under: drive, folder and the 8.3
 /// name rules applied, upper case.

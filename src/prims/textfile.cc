@@ -135,14 +135,11 @@ bool HeldOpen(std::string_view full_name) noexcept {
   });
 }
 
-// The full name the last open formed (kvl71 --check reports it).
-std::string g_last_full_name;
-
-// Records an opened file on its channel. An open that only looked (see
-// host::SetLookOnly) has no file to record and gives its buffer back.
+// Records an opened file on its channel. An open that only looked has no
+// file to record and gives its buffer back.
 void SetUpChannel(Direction direction, ChannelNumber channel,
                   host::FileHandle handle, std::string full_name) {
-  if (host::LookingOnly()) {
+  if (handle == host::kNoFileHandle) {
     RefundTextSpace(kBlockSize);
     return;
   }
@@ -157,13 +154,11 @@ void SetUpChannel(Direction direction, ChannelNumber channel,
   g_channels[static_cast<std::size_t>(channel)] = std::move(record);
 }
 
-// Opens the file `name` on `channel` for `direction`.
-void OpenOnChannel(Direction direction, ChannelNumber channel,
-                    std::string_view name) {
+// Opens the file `name` on `channel` for `direction` through `files`.
+void OpenOnChannel(host::FileSystem& files, Direction direction, ChannelNumber channel,
+                   std::string_view name) {
   std::string full_name;
-  g_last_full_name.clear();
   FormFullName(name, &full_name);
-  g_last_full_name = full_name;
   if (channel < 1 || channel > kLastChannel) {
     RaiseFatalError(ErrorCode::BadFileNameOrNumber);
   }
@@ -178,26 +173,28 @@ void OpenOnChannel(Direction direction, ChannelNumber channel,
   // would find, since each of its components is there under exactly that
   // name; only a path that does not open is looked up.
   std::string path;
-  host::FileHandle handle = -1;
-  FormHostPath(full_name, false, &path);
-  const auto open = direction == Direction::kInput ? host::OpenFileForReading
-                                                   : host::OpenFileForWriting;
-  if (open(path, &handle) == FileOutcome::kDone) {
+  host::FileHandle handle = host::kNoFileHandle;
+  FormHostPath(full_name, false, &path, files);
+  const auto open = [&] {
+    return direction == Direction::kInput ? files.OpenForReading(path, &handle)
+                                          : files.OpenForWriting(path, &handle);
+  };
+  if (open() == FileOutcome::kDone) {
     SetUpChannel(direction, channel, handle, std::move(full_name));
     return;
   }
   // A missing folder on the way is 76, as the table has it for both opens.
-  const FileOutcome looked_up = FormHostPath(full_name, true, &path);
+  const FileOutcome looked_up = FormHostPath(full_name, true, &path, files);
   if (looked_up != FileOutcome::kDone) {
     FailOpen(RefusalError(looked_up, direction == Direction::kInput ? kOpenInput : kOpenOutput));
   }
   if (direction == Direction::kInput) {
-    const FileOutcome opened = host::OpenFileForReading(path, &handle);
+    const FileOutcome opened = files.OpenForReading(path, &handle);
     if (opened != FileOutcome::kDone) FailOpen(RefusalError(opened, kOpenInput));
   } else {
-    const FileOutcome opened = host::OpenFileForWriting(path, &handle);
+    const FileOutcome opened = files.OpenForWriting(path, &handle);
     if (opened == FileOutcome::kNotFound) {
-      const FileOutcome created = host::CreateFileForWriting(path, &handle);
+      const FileOutcome created = files.CreateForWriting(path, &handle);
       if (created != FileOutcome::kDone) FailOpen(RefusalError(created, kCreate));
     } else if (opened != FileOutcome::kDone) {
       FailOpen(RefusalError(opened, kOpenOutput));
@@ -421,12 +418,24 @@ void CheckWritten(TextChannel& channel, FileOutcome outcome) {
 
 void OpenForInput(ChannelNumber channel, std::string_view name, CallSite site) {
   const ProgramStep step(site);
-  OpenOnChannel(Direction::kInput, channel, name);
+  OpenOnChannel(host::RealFileSystem(), Direction::kInput, channel, name);
 }
 
 void OpenForOutput(ChannelNumber channel, std::string_view name, CallSite site) {
   const ProgramStep step(site);
-  OpenOnChannel(Direction::kOutput, channel, name);
+  OpenOnChannel(host::RealFileSystem(), Direction::kOutput, channel, name);
+}
+
+void OpenForInput(host::FileSystem& files, ChannelNumber channel, std::string_view name,
+                  CallSite site) {
+  const ProgramStep step(site);
+  OpenOnChannel(files, Direction::kInput, channel, name);
+}
+
+void OpenForOutput(host::FileSystem& files, ChannelNumber channel, std::string_view name,
+                   CallSite site) {
+  const ProgramStep step(site);
+  OpenOnChannel(files, Direction::kOutput, channel, name);
 }
 
 bool AtEndOfFile(ChannelNumber channel, CallSite site) {
@@ -511,4 +520,3 @@ void CloseAllChannelsAfterFailure() noexcept {
   }
 }
 
-std::string_view LastFullName() noexcept { return g_last_full_name; }

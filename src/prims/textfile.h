@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "host/file_system.h"
 #include "prims/run.h"
 #include "prims/text.h"
 
@@ -22,6 +23,14 @@ inline constexpr std::size_t kChannelBufferBytes = 512;
 /// Opens an existing file for reading on `channel`.
 void OpenForInput(ChannelNumber channel, std::string_view name,
                   CallSite site = CallSite::current());
+
+/// OpenForInput and OpenForOutput through the file system `files`; an open
+/// that `files` allows without opening anything (host::kNoFileHandle, a look)
+/// sets up no channel.
+void OpenForInput(host::FileSystem& files, ChannelNumber channel, std::string_view name,
+                  CallSite site = CallSite::current());
+void OpenForOutput(host::FileSystem& files, ChannelNumber channel, std::string_view name,
+                   CallSite site = CallSite::current());
 
 /// Opens a file for writing on `channel`: created when missing. What is
 /// written replaces an existing file's content from its start, so that an
@@ -71,8 +80,5 @@ void CloseAllChannels(CallSite site = CallSite::current());
 /// the failure that ended it. A channel whose own write failed was
 /// closed before that failure was raised.
 void CloseAllChannelsAfterFailure() noexcept;
-
-/// The full name the last open formed; empty when the name broke the rules.
-std::string_view LastFullName() noexcept;
 
 #endif  // KVL71_PRIMS_TEXTFILE_H_

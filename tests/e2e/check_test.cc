@@ -31,8 +31,12 @@ struct EntryState {
   std::string content;
 };
 
+// A symbolic link's access time is left out: the system sets it whenever the
+// link is read or followed, and the check reads a link that stands where a
+// run would write, to name its target. Its target is its content.
 bool SameState(const EntryState& a, const EntryState& b, bool with_access_time) {
   const struct stat &x = a.st, &y = b.st;
+  if (S_ISLNK(x.st_mode)) with_access_time = false;
   return x.st_ino == y.st_ino && x.st_mode == y.st_mode && x.st_nlink == y.st_nlink &&
          x.st_uid == y.st_uid && x.st_size == y.st_size &&
          x.st_mtim.tv_sec == y.st_mtim.tv_sec && x.st_mtim.tv_nsec == y.st_mtim.tv_nsec &&
@@ -60,6 +64,12 @@ void AddEntries(const std::string& path, std::map<std::string, EntryState>* entr
       state.content.append(buffer, static_cast<std::size_t>(n));
     }
     if (fd >= 0) close(fd);
+    return;
+  }
+  if (S_ISLNK(state.st.st_mode)) {
+    char target[4096];
+    const ssize_t n = readlink(path.c_str(), target, sizeof target);
+    if (n > 0) state.content.assign(target, static_cast<std::size_t>(n));
     return;
   }
   if (!S_ISDIR(state.st.st_mode)) return;

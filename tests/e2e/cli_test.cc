@@ -93,7 +93,7 @@ TEST(CommandLine, AnyOtherArgumentIsAUsageErrorWithStatusTwo) {
 TEST(CommandLine, BothProgramsGiveVersionCopyrightAndLicence) {
   const std::string source = KVL71_SOURCE_DIR;
   const std::string license = ReadFile(source + "/LICENSE");
-  const std::string copyright_file = ReadFile(source + "/packaging/copyright");
+  const std::string copyright_file = ReadFile(source + "/debian/copyright");
   const struct {
     std::string program;
     std::string first_line;

@@ -144,6 +144,11 @@ TEST(FaultMatrix, FilesAndFoldersInTheWay) {
       const std::string count = ReadFile(dir / "COUNT");
       EXPECT_TRUE(count == kOldBytes || count == good.count) << count;
     }
+    // Nothing outside the collection is written or made through a link.
+    if (FileExists(dir / kOutsideFolder)) {
+      EXPECT_EQ(ReadFile(dir / kOutsideFile), kOldBytes);
+      EXPECT_FALSE(FileExists(dir / kOutsideNewFile));
+    }
   });
 }
 
@@ -313,6 +318,67 @@ TEST(FaultMatrix, OverlongLinesAndLfOnlyLineEnds) {
     const RunResult result = RunBoundedIn(dir);
     EXPECT_EQ(result.exit_status, 14);
     EXPECT_TRUE(IsReport(result.out, "Out of string space"));
+  }
+}
+
+// A run as root in a collection that another, unprivileged account owns and
+// may write: that account plants symbolic links where COUNT or a header is
+// written, to a file of root's elsewhere in /tmp or to a name there that does
+// not exist. The run refuses each link (75) before writing a byte, leaves the
+// file it points at as it was and makes no file at a dangling one's target;
+// --check names the link and its target and gives the same status.
+TEST(FaultMatrix, RootRunNeverWritesThroughALinkAnotherAccountPlanted) {
+  if (!CanBecomeNobody()) GTEST_SKIP() << kNeedsRoot;
+  TempDir elsewhere;
+  const std::string victim = elsewhere / "victim";
+  const std::string made = elsewhere / "made";
+  struct Case {
+    const char* entry;
+    std::string target;
+    std::string progress;  // the progress lines before the refusal
+  };
+  const Case cases[] = {
+      {"COUNT", victim, ""},
+      {"COUNT", made, ""},
+      {"LISTS/DIR1.HED", victim, ""},
+      {"LISTS/DIR1.HED", made, ""},
+      {"LISTS/dir2.hed", victim, "Creating & Updating  LISTS\\DIR1.HED\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.entry) + " -> " + c.target);
+    WriteFile(victim, "secret\n");
+    ASSERT_EQ(chmod(victim.c_str(), 0600), 0);
+    TempDir dir;
+    MakeDir(dir / "LISTS");
+    WriteFile(dir / "KVL.CFG", SampleConfig({"One", "Two"}, "LISTS\\"));
+    WriteFile(dir / "LISTS/DIR1", CrLfLines(kListing));
+    WriteFile(dir / "LISTS/DIR2", CrLfLines(kListing));
+    RunOptions as_root;
+    as_root.cwd = dir.path();
+    const RunResult chowned = RunShell("chown -R 65534:65534 .", as_root);
+    ASSERT_EQ(chowned.exit_status, 0) << chowned.err;
+    RunOptions as_nobody;
+    as_nobody.cwd = dir.path();
+    as_nobody.as_nobody = true;
+    const RunResult planted = RunShell("ln -s '" + c.target + "' " + c.entry, as_nobody);
+    ASSERT_EQ(planted.exit_status, 0) << planted.err;
+
+    RunOptions check;
+    check.cwd = dir.path();
+    check.args = {"--check"};
+    const RunResult checked = RunKvl71(check);
+    EXPECT_EQ(checked.exit_status, 75) << checked.out;
+    EXPECT_NE(checked.out.find("a symbolic link to " + c.target), std::string::npos) << checked.out;
+    EXPECT_NE(checked.out.find("-> " + (dir / c.entry)), std::string::npos) << checked.out;
+
+    const RunResult result = RunIn(dir);
+    EXPECT_EQ(result.exit_status, 75);
+    EXPECT_TRUE(IsReportAfter(result.out, c.progress, "Path/File access error")) << result.out;
+    EXPECT_EQ(ReadFile(victim), "secret\n");
+    EXPECT_FALSE(FileExists(made));
+    struct stat st;
+    ASSERT_EQ(lstat((dir / c.entry).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link itself stays";
   }
 }
 

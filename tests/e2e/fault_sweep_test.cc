@@ -2,7 +2,8 @@
 // (one of them under another letter case), run once cleanly under strace to
 // list its system calls, then once for every occurrence of every call it
 // makes after its start with an error injected there (EIO, ENOSPC, EACCES,
-// EINTR), and once with SIGKILL delivered there. Every outcome is checked:
+// EINTR, and ENOENT where a folder is read), and once with SIGKILL delivered
+// there. Every outcome is checked:
 // a run that ends with 0 leaves the files of the clean run; one that fails
 // ends with the error the injected refusal maps to and its report; whatever
 // the end, each header and COUNT holds its old content, a beginning of its
@@ -246,6 +247,7 @@ const std::map<std::string, std::set<int>> kMappedErrors = {
     {"ENOSPC", {53, 61, 67, 75}},   // no room: open for reading, write or close, open for
                                     // writing, read
     {"EINTR", {}},                  // made again: the run goes on
+    {"ENOENT", {76}},               // a folder read whose entries vanish: the folder is gone
 };
 
 const std::map<int, std::string> kMessages = {
@@ -387,7 +389,14 @@ TEST(FaultSweep, EveryCallFailedOrKilledLeavesOldOrNewFilesAndTheRightEnd) {
     for (const char* error : {"EIO", "ENOSPC", "EACCES", "EINTR", ""}) {
       faults.push_back({error, &call});
     }
+    // A folder whose entries vanish while they are read (removed or
+    // replaced meanwhile): the C library's readdir would take it for the
+    // end, and a second header would be made beside dir1.hed.
+    if (call.name == "getdents64") faults.push_back({"ENOENT", &call});
   }
+  ASSERT_TRUE(std::any_of(faults.begin(), faults.end(),
+                          [](const Fault& f) { return f.error == "ENOENT"; }))
+      << "no folder was read: the look-up of dir1.hed is not swept";
   std::vector<Left> results(faults.size());
   std::atomic<std::size_t> next{0};
   const auto sweep = [&] {

@@ -286,53 +286,34 @@ TEST(HostFiles, FileThatMayOnlyBeWrittenIsReplaced) {
   EXPECT_EQ(ReadFile(path), std::string(512, 'n'));
 }
 
-// A look answers each open as the open itself then does, and changes
-// nothing; the request keeps the path, the kind of entry and the reason.
-TEST(HostFiles, LookingAnswersAsTheOpenDoesAndChangesNothing) {
+// Where a file is written, a symbolic link is refused, whether it points at
+// a file, at a missing file or into a missing folder, and so is a FIFO, even
+// one that may only be written (whose open would wait for a reader): access
+// denied, nothing written or made at the target. Reading goes through a
+// link.
+TEST(HostFiles, WritingNeverFollowsALinkNorOpensAFifo) {
   TempDir dir;
-  WriteFile(dir / "file", "content");
-  testsupport::MakeDir(dir / "folder");
+  WriteFile(dir / "victim", "secret");
+  ASSERT_EQ(symlink((dir / "victim").c_str(), (dir / "to-victim").c_str()), 0);
+  ASSERT_EQ(symlink("made", (dir / "dangling").c_str()), 0);
+  ASSERT_EQ(symlink("gone/made", (dir / "into-missing").c_str()), 0);
   ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo((dir / "write-only-fifo").c_str(), 0200), 0);
   using Open = FileOutcome (*)(const std::string&, FileHandle*);
-  struct Case {
-    const char* what;
-    Open open;
-    std::string path;
-    host::EntryKind kind;
-  };
-  const Case cases[] = {
-      {"read a file", host::OpenFileForReading, dir / "file", host::EntryKind::kRegular},
-      {"read a folder", host::OpenFileForReading, dir / "folder", host::EntryKind::kFolder},
-      {"read a missing file", host::OpenFileForReading, dir / "none", host::EntryKind::kNone},
-      {"read in a missing folder", host::OpenFileForReading, dir / "none/file", host::EntryKind::kNone},
-      {"read below a file", host::OpenFileForReading, dir / "file/x", host::EntryKind::kNone},
-      {"write a file", host::OpenFileForWriting, dir / "file", host::EntryKind::kRegular},
-      {"write a folder", host::OpenFileForWriting, dir / "folder", host::EntryKind::kFolder},
-      {"write a missing file", host::OpenFileForWriting, dir / "none", host::EntryKind::kNone},
-      {"create a file", host::CreateFileForWriting, dir / "new", host::EntryKind::kNone},
-      {"create in a missing folder", host::CreateFileForWriting, dir / "none/new", host::EntryKind::kNone},
-      {"look at a FIFO", host::OpenFileForReading, dir / "fifo", host::EntryKind::kFifo},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    FileHandle handle = 0;
-    host::SetLookOnly(true);
-    const FileOutcome looked = c.open(c.path, &handle);
-    host::SetLookOnly(false);
-    const host::FileRequest request = host::LastFileRequest();
-    EXPECT_EQ(handle, -1);
-    EXPECT_EQ(request.path, c.path);
-    EXPECT_EQ(request.kind, c.kind);
-    EXPECT_EQ(request.error != 0, looked != FileOutcome::kDone);
-    EXPECT_EQ(ReadFile(dir / "file"), "content");
-    EXPECT_FALSE(testsupport::FileExists(dir / "new"));
-    if (c.kind == host::EntryKind::kFifo) continue;  // an open would wait for a writer
-    const FileOutcome opened = c.open(c.path, &handle);
-    EXPECT_EQ(looked, opened);
-    if (opened == FileOutcome::kDone) host::CloseFile(handle);
-    unlink((dir / "new").c_str());
+  for (const char* entry : {"to-victim", "dangling", "into-missing", "fifo", "write-only-fifo"}) {
+    for (const Open open : {host::OpenFileForWriting, host::CreateFileForWriting}) {
+      SCOPED_TRACE(std::string(entry) + (open == host::CreateFileForWriting ? ", to create" : ""));
+      FileHandle handle = -1;
+      EXPECT_EQ(open(dir / entry, &handle), FileOutcome::kAccessDenied);
+      EXPECT_EQ(handle, -1);
+    }
   }
-  EXPECT_EQ(host::SystemReason(ENOENT), "No such file or directory");
+  EXPECT_EQ(ReadFile(dir / "victim"), "secret");
+  EXPECT_FALSE(testsupport::FileExists(dir / "made"));
+  EXPECT_FALSE(testsupport::FileExists(dir / "gone"));
+  FileHandle handle = -1;
+  ASSERT_EQ(host::OpenFileForReading(dir / "to-victim", &handle), FileOutcome::kDone);
+  host::CloseFile(handle);
 }
 
 }  // namespace

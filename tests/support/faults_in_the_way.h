@@ -23,6 +23,13 @@ void WriteTwoListings(const TempDir& dir, const std::string& folder = "");
 /// What a fault leaves in a file that it puts in the run's way.
 inline constexpr char kOldBytes[] = "old bytes";
 
+/// A folder beside the collection's files, standing for the rest of the
+/// system: a file there that a link in the collection points at, and the
+/// name a dangling link points at, relative to the collection.
+inline constexpr char kOutsideFolder[] = "ELSEWHERE";
+inline constexpr char kOutsideFile[] = "ELSEWHERE/victim";
+inline constexpr char kOutsideNewFile[] = "ELSEWHERE/made";
+
 /// A fault of the two-listing collection: written with `folder`, then
 /// spoilt by `spoil`, it ends the run at listing 1 with `status` and the
 /// report of `message`, before any progress line.
@@ -35,8 +42,9 @@ struct FaultInTheWay {
   const char* message;
 };
 
-/// Read-only and unreadable files and folders, folders where files should
-/// be, and a folder missing from the listing folder line.
+/// Read-only and unreadable files and folders, folders, symbolic links,
+/// FIFOs and sockets where files should be, and a folder missing from the
+/// listing folder line.
 const std::vector<FaultInTheWay>& FaultsInTheWay();
 
 /// Calls `test` for each of `cases` (each with a `name` and `as_nobody`)

@@ -136,6 +136,20 @@ std::string TerminalSession::Format(const std::string& format) const {
   return value;
 }
 
+bool TerminalSession::WaitForFormat(const std::string& format, const std::string& value,
+                                    std::chrono::milliseconds timeout) const {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (Format(format) == value) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+}
+
+std::string TerminalSession::ScrollRegion() const {
+  return Format("#{scroll_region_upper} #{scroll_region_lower}");
+}
+
 std::string TerminalSession::Stty(const std::string& option) const {
   return OutputOf("stty " + option + " < " + ShellQuoted(Format("#{pane_tty}")));
 }
@@ -188,6 +202,19 @@ void ExpectEndedBySignalWithTheTerminalRestored(const TerminalSession& session,
   EXPECT_EQ(ReadFile(folder + "/after"), ReadFile(folder + "/before"));
   EXPECT_EQ(session.Format("#{scroll_region_upper} #{scroll_region_lower}"),
             "0 " + std::to_string(rows - 1));
+}
+
+std::string PrintLinesCommand(int count) {
+  return "i=1; while [ $i -lt " + std::to_string(count) +
+         " ]; do printf 'scroll line %d\\n' $i; i=$((i + 1)); done; printf 'scroll line %d' $i\n";
+}
+
+bool BottomRowsShowPrintedLines(const TerminalSession& session, int count) {
+  return session.WaitForScreen([count](const Screen& screen) {
+    const std::size_t n = screen.size();
+    return n >= 2 && screen[n - 2] == "scroll line " + std::to_string(count - 1) &&
+           screen[n - 1] == "scroll line " + std::to_string(count);
+  });
 }
 
 bool ScreenIs(const Screen& screen, const std::vector<std::string>& rows) {

@@ -75,6 +75,15 @@ class TerminalSession {
   /// A tmux format of the pane, e.g. "#{cursor_y}".
   std::string Format(const std::string& format) const;
 
+  /// Polls until the tmux format `format` of the pane gives `value`, or
+  /// `timeout` passes; returns whether it did.
+  bool WaitForFormat(const std::string& format, const std::string& value,
+                     std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+
+  /// The scrolling region as "#{scroll_region_upper} #{scroll_region_lower}"
+  /// give it: "0 9" for all rows of a pane of ten.
+  std::string ScrollRegion() const;
+
   /// What `stty OPTION` prints for the pane's terminal as it is set now, e.g.
   /// with "-g" or "-a".
   std::string Stty(const std::string& option) const;
@@ -137,6 +146,16 @@ std::string SignalledRunScript(const std::string& command);
 void ExpectEndedBySignalWithTheTerminalRestored(const TerminalSession& session,
                                                 const EndingSignal& signal,
                                                 const std::string& folder, int rows);
+
+/// Shell commands that print `count` lines, "scroll line 1" to "scroll line
+/// COUNT", the last one without a line end: printed on a terminal that
+/// scrolls over all its rows, the last two stand on its two bottom rows.
+std::string PrintLinesCommand(int count);
+
+/// Polls `session` until its two bottom rows show the last two lines of a
+/// PrintLinesCommand(count), or ten seconds pass; returns whether they did.
+/// A scrolling region that leaves out the bottom row keeps them away from it.
+bool BottomRowsShowPrintedLines(const TerminalSession& session, int count);
 
 /// `text` in single quotes for the shell.
 std::string ShellQuoted(const std::string& text);

@@ -1,0 +1,112 @@
+#include "host/file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "host/retry.h"
+
+namespace host {
+
+namespace {
+
+class HostFileSystem final : public FileSystem {
+ public:
+  FileOutcome OpenForReading(const std::string& path, FileHandle* handle) override {
+    return OpenFileForReading(path, handle);
+  }
+  FileOutcome OpenForWriting(const std::string& path, FileHandle* handle) override {
+    return OpenFileForWriting(path, handle);
+  }
+  FileOutcome CreateForWriting(const std::string& path, FileHandle* handle) override {
+    return CreateFileForWriting(path, handle);
+  }
+  FileOutcome LookUpEntry(const std::string& folder, std::string_view name,
+                          std::string* found) override {
+    return host::LookUpEntry(folder, name, found);
+  }
+};
+
+EntryKind KindOf(mode_t mode) noexcept {
+  if (S_ISREG(mode)) return EntryKind::kRegular;
+  if (S_ISLNK(mode)) return EntryKind::kLink;
+  if (S_ISDIR(mode)) return EntryKind::kFolder;
+  if (S_ISCHR(mode)) return EntryKind::kCharacterDevice;
+  if (S_ISBLK(mode)) return EntryKind::kBlockDevice;
+  if (S_ISFIFO(mode)) return EntryKind::kFifo;
+  return EntryKind::kSocket;
+}
+
+}  // namespace
+
+FileSystem& RealFileSystem() noexcept {
+  static HostFileSystem real;
+  return real;
+}
+
+FileOutcome LookOnlyFileSystem::OpenForReading(const std::string& path, FileHandle* handle) {
+  return Look(path, false, false, handle);
+}
+
+FileOutcome LookOnlyFileSystem::OpenForWriting(const std::string& path, FileHandle* handle) {
+  return Look(path, true, false, handle);
+}
+
+FileOutcome LookOnlyFileSystem::CreateForWriting(const std::string& path, FileHandle* handle) {
+  return Look(path, true, true, handle);
+}
+
+FileOutcome LookOnlyFileSystem::LookUpEntry(const std::string& folder, std::string_view name,
+                                            std::string* found) {
+  int refusal = 0;
+  const FileOutcome outcome = host::LookUpEntry(folder, name, found, &refusal);
+  if (refusal != 0) request_.error = refusal;
+  return outcome;
+}
+
+// What the real open would answer, from the entry's status (the link itself
+// where a file is written) and the access rights of the process.
+FileOutcome LookOnlyFileSystem::Look(const std::string& path, bool writing, bool creating,
+                                     FileHandle* handle) {
+  *handle = kNoFileHandle;
+  request_ = FileRequest{};
+  request_.path = path;
+  const auto refused = [&](int error) {
+    request_.error = error;
+    return OutcomeOfError(error);
+  };
+  struct stat st;
+  if (RetryInterrupted(
+          [&] { return writing ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st); }) != 0) {
+    if (errno != ENOENT || !creating) return refused(errno);
+    // A new entry needs a folder that takes one.
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
+    if (RetryInterrupted(
+            [&] { return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS); }) != 0) {
+      return refused(errno);
+    }
+    return FileOutcome::kDone;
+  }
+  request_.kind = KindOf(st.st_mode);
+  // Where a file is written, a link (never followed) and a FIFO are refused.
+  if (writing && (S_ISLNK(st.st_mode) || S_ISFIFO(st.st_mode))) {
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
+    if (n > 0) request_.link_target.assign(target, static_cast<std::size_t>(n));
+    return FileOutcome::kAccessDenied;
+  }
+  // A socket cannot be opened as a file.
+  if (S_ISSOCK(st.st_mode)) return refused(ENXIO);
+  if (S_ISDIR(st.st_mode)) return refused(EISDIR);
+  const int access = writing ? W_OK : R_OK;
+  if (RetryInterrupted([&] { return ::faccessat(AT_FDCWD, path.c_str(), access, AT_EACCESS); }) !=
+      0) {
+    return refused(errno);
+  }
+  return FileOutcome::kDone;
+}
+
+}  // namespace host

@@ -1,0 +1,122 @@
+// The file system seam: the look-only file system answers each open as the
+// real one then does, from the entry's status, changes nothing, and keeps
+// what it met; where a file is written it refuses links and FIFOs and names
+// a link's target.
+#include "host/file_system.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "support/child.h"
+
+namespace {
+
+using host::FileHandle;
+using host::FileOutcome;
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+using Open = FileOutcome (host::FileSystem::*)(const std::string&, FileHandle*);
+constexpr Open kRead = &host::FileSystem::OpenForReading;
+constexpr Open kWrite = &host::FileSystem::OpenForWriting;
+constexpr Open kCreate = &host::FileSystem::CreateForWriting;
+
+// A look answers each open as the open itself then does, and changes
+// nothing; the request keeps the path, the kind of entry and the reason.
+TEST(FileSystem, LookingAnswersAsTheOpenDoesAndChangesNothing) {
+  TempDir dir;
+  WriteFile(dir / "file", "content");
+  testsupport::MakeDir(dir / "folder");
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+  struct Case {
+    const char* what;
+    Open open;
+    std::string path;
+    host::EntryKind kind;
+  };
+  const Case cases[] = {
+      {"read a file", kRead, dir / "file", host::EntryKind::kRegular},
+      {"read a folder", kRead, dir / "folder", host::EntryKind::kFolder},
+      {"read a missing file", kRead, dir / "none", host::EntryKind::kNone},
+      {"read in a missing folder", kRead, dir / "none/file", host::EntryKind::kNone},
+      {"read below a file", kRead, dir / "file/x", host::EntryKind::kNone},
+      {"write a file", kWrite, dir / "file", host::EntryKind::kRegular},
+      {"write a folder", kWrite, dir / "folder", host::EntryKind::kFolder},
+      {"write a missing file", kWrite, dir / "none", host::EntryKind::kNone},
+      {"create a file", kCreate, dir / "new", host::EntryKind::kNone},
+      {"create in a missing folder", kCreate, dir / "none/new", host::EntryKind::kNone},
+      {"look at a FIFO", kRead, dir / "fifo", host::EntryKind::kFifo},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileHandle handle = 0;
+    host::LookOnlyFileSystem look;
+    const FileOutcome looked = (look.*c.open)(c.path, &handle);
+    const host::FileRequest& request = look.LastRequest();
+    EXPECT_EQ(handle, host::kNoFileHandle);
+    EXPECT_EQ(request.path, c.path);
+    EXPECT_EQ(request.kind, c.kind);
+    EXPECT_EQ(request.error != 0, looked != FileOutcome::kDone);
+    EXPECT_EQ(ReadFile(dir / "file"), "content");
+    EXPECT_FALSE(testsupport::FileExists(dir / "new"));
+    if (c.kind == host::EntryKind::kFifo) continue;  // an open would wait for a writer
+    const FileOutcome opened = (host::RealFileSystem().*c.open)(c.path, &handle);
+    EXPECT_EQ(looked, opened);
+    if (opened == FileOutcome::kDone) {
+      EXPECT_GE(handle, 0);
+      host::CloseFile(handle);
+    }
+    unlink((dir / "new").c_str());
+  }
+  EXPECT_EQ(host::SystemReason(ENOENT), "No such file or directory");
+}
+
+// Where a file is written, a look refuses a symbolic link, whatever it
+// points at, and a FIFO, as access denied, as the real opens do; it keeps
+// the kind and a link's target, and makes nothing at the target.
+TEST(FileSystem, LookingWhereAFileIsWrittenRefusesLinksAndFifosAsTheOpensDo) {
+  TempDir dir;
+  WriteFile(dir / "victim", "secret");
+  ASSERT_EQ(symlink((dir / "victim").c_str(), (dir / "to-victim").c_str()), 0);
+  ASSERT_EQ(symlink("made", (dir / "dangling").c_str()), 0);
+  ASSERT_EQ(symlink("gone/made", (dir / "into-missing").c_str()), 0);
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+  struct Case {
+    const char* entry;
+    host::EntryKind kind;
+    std::string target;
+  };
+  const Case cases[] = {
+      {"to-victim", host::EntryKind::kLink, dir / "victim"},
+      {"dangling", host::EntryKind::kLink, "made"},
+      {"into-missing", host::EntryKind::kLink, "gone/made"},
+      {"fifo", host::EntryKind::kFifo, ""},
+  };
+  for (const Case& c : cases) {
+    for (const Open open : {kWrite, kCreate}) {
+      SCOPED_TRACE(std::string(c.entry) + (open == kCreate ? ", to create" : ""));
+      FileHandle handle = 0;
+      host::LookOnlyFileSystem look;
+      EXPECT_EQ((look.*open)(dir / c.entry, &handle), FileOutcome::kAccessDenied);
+      EXPECT_EQ(handle, host::kNoFileHandle);
+      EXPECT_EQ(look.LastRequest().kind, c.kind);
+      EXPECT_EQ(look.LastRequest().link_target, c.target);
+      EXPECT_EQ((host::RealFileSystem().*open)(dir / c.entry, &handle), FileOutcome::kAccessDenied);
+    }
+    // Read, a link is followed and a FIFO is what it is.
+    host::LookOnlyFileSystem look;
+    FileHandle handle = 0;
+    (look.*kRead)(dir / c.entry, &handle);
+    EXPECT_NE(look.LastRequest().kind, host::EntryKind::kLink);
+  }
+  EXPECT_EQ(ReadFile(dir / "victim"), "secret");
+  EXPECT_FALSE(testsupport::FileExists(dir / "made"));
+  EXPECT_FALSE(testsupport::FileExists(dir / "gone"));
+}
+
+}  // namespace
