@@ -54,17 +54,16 @@ struct Tally {
 // a line holds are counted by the reading, which alone meets them.
 struct ListingWatch {
   long lines = 0;
-  std::size_t kept_line_feeds = KeptLineFeeds();
   Tally line_feeds, control_starts, separators, no_numbers, runs_on;
   std::string run_on;  // the first size that runs on, as it reads
 };
 
-void SeeListingLine(void* watcher, std::string_view line) {
+void SeeListingLine(void* watcher, const TextLine& read) {
   ListingWatch& watch = *static_cast<ListingWatch*>(watcher);
+  const std::string_view line = read.bytes;
   ++watch.lines;
-  if (KeptLineFeeds() != watch.kept_line_feeds) {
-    watch.line_feeds.Add(watch.lines, static_cast<long>(KeptLineFeeds() - watch.kept_line_feeds));
-    watch.kept_line_feeds = KeptLineFeeds();
+  if (read.kept_line_feeds != 0) {
+    watch.line_feeds.Add(watch.lines, static_cast<long>(read.kept_line_feeds));
   }
   if (!IsEntryLine(line)) return;
   if (BeginsWithControl(line)) watch.control_starts.Add(watch.lines);
