@@ -1,17 +1,22 @@
 #!/bin/bash
-# bench/check.sh BUILD OUT: what kvl71 --check costs beside a run (make bench
-# runs it after bench/run.sh).
+# bench/check.sh BUILD OUT: what kvl71 --check costs beside a run, and the
+# guard on every target of the benchmark (make bench runs it after
+# bench/run.sh).
 #
 # BUILD is the optimised build of bench/run.sh; OUT (build/bench) holds the
 # data sets it generated, the collection of 241 listings and the listing of
 # 200 MB (made here with the same generator and seeds when missing). On each,
 # after one warm-up round, kvl71_bench_timer times kvl71 --check and kvl71
 # side by side for RUNS rounds, each round in a shuffled order; the check
-# reads every listing once, as the run does, and writes nothing, so it is to
-# cost at most 1.10 times a run. It reports the medians and the ratio
-# check/run, the median over the rounds of the ratio within a round, and
-# appends them to OUT/results.txt. KVL71_BENCH_RUNS, KVL71_BENCH_SETS and
-# KVL71_BENCH_CPU are those of bench/run.sh.
+# reads every listing once, as the run does, and writes nothing. It reports
+# the medians and the ratio check/run, the median over the rounds of the
+# ratio within a round, and appends them to OUT/results.txt.
+#
+# The guard then reads every measure of OUT/measures.txt (bench/run.sh wrote
+# the ratios and the memory there, this script the check's ratio) against
+# the targets of bench/common.sh, says each one missed and ends with status
+# 1 when any is. KVL71_BENCH_RUNS, KVL71_BENCH_SETS and KVL71_BENCH_CPU are
+# those of bench/run.sh.
 set -euo pipefail
 
 BUILD=$1
@@ -46,8 +51,29 @@ declare -A times
     done < <(taskset -c "$CPU" "$TIMER" "$RUNS" \
       "$s.check" "$OUT/$s" /dev/null "${check[@]}" ";;" \
       "$s.run" "$OUT/$s" /dev/null "${run[@]}")
+    check_ratio=$(round_ratio "$s" check run)
+    echo "$s check $check_ratio $CHECK_TARGET" >>"$OUT/measures.txt"
     awk -v l="${SET_LABEL[$s]}" -v c="$(median <<<"${times[$s.check]}")" -v r="$(median <<<"${times[$s.run]}")" \
-      -v q="$(round_ratio "$s" check run)" 'BEGIN {
-        printf "%-15s check %7.3f s   run %7.3f s   check/run %.2f (target <= 1.10)\n", l, c / 1e6, r / 1e6, q }'
+      -v q="$check_ratio" -v t="$CHECK_TARGET" 'BEGIN {
+        printf "%-15s check %7.3f s   run %7.3f s   check/run %.2f (target <= %.2f)\n", l, c / 1e6, r / 1e6, q, t }'
   done
 } | tee -a "$OUT/results.txt"
+
+# --- the guard --------------------------------------------------------------------
+# Each measure at most its bound (as the table shows it, to two places; the
+# memory in whole KiB), and the two peaks within MEMORY_SPREAD percent.
+[ -s "$OUT/measures.txt" ] || { echo "bench: no $OUT/measures.txt: run bench/run.sh first" >&2; exit 1; }
+awk -v spread="$MEMORY_SPREAD" '
+  { shown = $2 == "memory" ? $3 : sprintf("%.2f", $3) }
+  $2 == "memory" { peak[$1] = $3 }
+  shown + 0 > $4 + 0 { printf "guard: %s %s %s is above %s\n", $1, $2, shown, $4; missed++ }
+  END {
+    if (("small" in peak) && ("big" in peak)) {
+      change = (peak["big"] - peak["small"]) * 100 / peak["small"]
+      if (change > spread || change < -spread) {
+        printf "guard: memory from 1 MB to 200 MB %+.1f%%, beyond %d%%\n", change, spread; missed++
+      }
+    }
+    if (missed) { printf "guard: %d target(s) missed\n", missed; exit 1 }
+    print "guard: every target met"
+  }' "$OUT/measures.txt" | tee -a "$OUT/results.txt"

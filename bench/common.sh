@@ -16,6 +16,17 @@ CPU=${KVL71_BENCH_CPU:-$(($(nproc) - 1))}
 declare -A SET_MAKE=([coll]="241 40000000 1" [big]="1 200000000 2" [small]="1 1000000 3")
 declare -A SET_LABEL=([coll]="241 listings" [big]="1 listing")
 
+# The targets the guard holds kvl71 to (bench/check.sh): its time at most
+# LEAST_TARGET times the least whole run's and FLOOR_TARGET times the
+# floor's, on each data set; kvl71 --check at most CHECK_TARGET times a run;
+# the peak resident memory below MEMORY_LIMIT_KIB on the 1 MB and the 200 MB
+# listing, the two within MEMORY_SPREAD percent of each other.
+LEAST_TARGET=1.10
+declare -A FLOOR_TARGET=([coll]=1.30 [big]=1.15)
+CHECK_TARGET=1.10
+MEMORY_LIMIT_KIB=4096
+MEMORY_SPREAD=10
+
 # The median of the numbers on standard input, separated by spaces or lines.
 median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 

@@ -1,5 +1,5 @@
 // Microbenchmarks of the per-line path: reading lines through a channel,
-// handing them to a visitor, scanning a whole listing, ParseNumber on size
+// copying them into texts, scanning a whole listing, ParseNumber on size
 // fields and FormatFigure on the two header pictures. Global operator new is
 // replaced by a counting one (counting_new.cc), so the line benchmarks also
 // report how many allocations the lines after the first thousand made (the
@@ -18,7 +18,6 @@
 #include "counting_new.h"
 #include "header/scanner.h"
 #include "listing_lines.h"
-#include "prims/line_walk.h"
 #include "prims/number.h"
 #include "prims/picture.h"
 #include "prims/run.h"
@@ -72,10 +71,39 @@ void BM_ReadBlocks(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadBlocks);
 
+// The lines alone, as the scan reads them, without looking at them; the
+// lines after the first thousand should make no allocation.
 void BM_ReadLine(benchmark::State& state) {
   const ListingFile& listing = Listing();
   long late_allocations = 0;
   long lines = 0;
+  for (auto _ : state) {
+    OpenForInput(kChannel, "DIR1");
+    std::size_t bytes = 0;
+    long n = 0;
+    long before = 0;
+    while (!AtEndOfFile(kChannel)) {
+      bytes += ReadLine(kChannel).bytes.size();
+      if (++n == kSettleLines) before = bench::AllocationCount();
+    }
+    late_allocations += bench::AllocationCount() - before;
+    lines += n;
+    CloseChannel(kChannel);
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetBytesProcessed(
+      static_cast<int64_t>(state.iterations() * listing.bytes.size()));
+  state.SetItemsProcessed(lines);
+  state.counters["late_allocs_per_pass"] =
+      benchmark::Counter(static_cast<double>(late_allocations) /
+                         static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_ReadLine);
+
+// Each line copied into a text, as the configuration is read.
+void BM_ReadLineInto(benchmark::State& state) {
+  const ListingFile& listing = Listing();
+  long late_allocations = 0;
   for (auto _ : state) {
     OpenForInput(kChannel, "DIR1");
     Text line;
@@ -87,32 +115,15 @@ void BM_ReadLine(benchmark::State& state) {
       if (++n == kSettleLines) before = bench::AllocationCount();
     }
     late_allocations += bench::AllocationCount() - before;
-    lines += n;
     CloseChannel(kChannel);
   }
   state.SetBytesProcessed(
       static_cast<int64_t>(state.iterations() * listing.bytes.size()));
-  state.SetItemsProcessed(lines);
   state.counters["late_allocs_per_pass"] =
       benchmark::Counter(static_cast<double>(late_allocations) /
                          static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_ReadLine);
-
-// The lines alone, as the scan's walk sees them, without looking at them.
-void BM_ReadEachLine(benchmark::State& state) {
-  const ListingFile& listing = Listing();
-  for (auto _ : state) {
-    OpenForInput(kChannel, "DIR1");
-    std::size_t bytes = 0;
-    ReadEachLine(kChannel, [&](std::string_view line) { bytes += line.size(); });
-    CloseChannel(kChannel);
-    benchmark::DoNotOptimize(bytes);
-  }
-  state.SetBytesProcessed(
-      static_cast<int64_t>(state.iterations() * listing.bytes.size()));
-}
-BENCHMARK(BM_ReadEachLine);
+BENCHMARK(BM_ReadLineInto);
 
 void BM_ScanListing(benchmark::State& state) {
   const ListingFile& listing = Listing();

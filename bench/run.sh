@@ -131,6 +131,11 @@ rss_big=0
 case " $SETS " in *" big "*) rss_big=$(peak_kib big) ;; esac
 
 # --- the table --------------------------------------------------------------------
+# measures.txt: one measure a line for the guard (bench/check.sh), the data
+# set, the measure, its value and its bound.
+: >"$OUT/measures.txt"
+echo "small memory $rss_small $MEMORY_LIMIT_KIB" >>"$OUT/measures.txt"
+[ "$rss_big" -gt 0 ] && echo "big memory $rss_big $MEMORY_LIMIT_KIB" >>"$OUT/measures.txt"
 ratios=()
 {
   echo "kvl71 benchmark: median wall time of $RUNS rounds after a warm-up, each round in a shuffled order"
@@ -147,13 +152,13 @@ ratios=()
       line+=$(awk -v us="$m" -v b="$b" 'BEGIN { printf " | %7.3f s %5.0f MB/s", us / 1e6, b / us }')
     done
     echo "$line"
-    case $s in
-      coll) floor_target=1.25 ;;
-      big) floor_target=1.10 ;;
-    esac
-    ratios+=("$(awk -v f="$(round_ratio "$s" kvl71 floor)" -v t="$floor_target" \
-      -v k="$(round_ratio "$s" kvl71 least)" -v l="$label" \
-      'BEGIN { printf "%-15s kvl71/floor %.2f (target <= %.2f)   kvl71/(least whole run) %.2f (target <= 1.05)", l, f, t, k }')")
+    floor_ratio=$(round_ratio "$s" kvl71 floor)
+    least_ratio=$(round_ratio "$s" kvl71 least)
+    echo "$s floor $floor_ratio ${FLOOR_TARGET[$s]}" >>"$OUT/measures.txt"
+    echo "$s least $least_ratio $LEAST_TARGET" >>"$OUT/measures.txt"
+    ratios+=("$(awk -v f="$floor_ratio" -v t="${FLOOR_TARGET[$s]}" -v k="$least_ratio" \
+      -v u="$LEAST_TARGET" -v l="$label" \
+      'BEGIN { printf "%-15s kvl71/floor %.2f (target <= %.2f)   kvl71/(least whole run) %.2f (target <= %.2f)", l, f, t, k, u }')")
     ratios+=("$(awk -v w="$(round_ratio "$s" kvl71 files)" -v m="$(round_ratio "$s" least floor)" \
       -v a="$(round_ratio "$s" kvl71 awk)" -v d="$(round_ratio "$s" kvl71 dd)" \
       'BEGIN { printf "%-15s kvl71/(floor + its files) %.2f   (least whole run)/floor %.2f   kvl71/awk %.2f   kvl71/dd-512 %.2f", "", w, m, a, d }')")
@@ -162,9 +167,9 @@ ratios=()
   echo "ratios: the median over the rounds of the ratio within each round"
   for r in "${ratios[@]}"; do echo "$r"; done
   echo
-  awk -v s="$rss_small" -v b="$rss_big" 'BEGIN {
-    printf "kvl71 peak resident memory: 1 MB listing %d KiB, 200 MB listing %d KiB (%+.1f%%; targets: within 10%%, below 4096 KiB)\n",
-      s, b, (b - s) * 100 / s }'
+  awk -v s="$rss_small" -v b="$rss_big" -v spread="$MEMORY_SPREAD" -v limit="$MEMORY_LIMIT_KIB" 'BEGIN {
+    printf "kvl71 peak resident memory: 1 MB listing %d KiB, 200 MB listing %d KiB (%+.1f%%; targets: within %d%%, below %d KiB)\n",
+      s, b, (b - s) * 100 / s, spread, limit }'
 } | tee "$OUT/results.txt"
 
 # --- microbenchmarks ------------------------------------------------------------------

@@ -5,7 +5,8 @@
 // DIR2, ... in the current folder, the parts separated by 00 FF 00 FF. The
 // check must write nothing, give the text space back whole, and agree with
 // the run that follows it: status 0 or 1 exactly when the run's is 0, else
-// the run's error number.
+// the run's error number. Its quiet report is empty exactly when the status
+// is 0, and otherwise the lines of the full report's problems and warnings.
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -38,6 +39,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (fuzzsupport::FilesHere() != given) fuzzsupport::Fail("the check wrote a file", input);
   if (check.report.empty() || check.report.back() != '\n') {
     fuzzsupport::Fail("the check's report does not end with a line end", input);
+  }
+
+  if (check.quiet_report.empty() != (check.status == 0)) {
+    fuzzsupport::Fail("the quiet report is empty for status " + std::to_string(check.status) +
+                          ":\n" + check.quiet_report,
+                      input);
+  }
+  // Each line of the quiet report stands in the full one, in the same order.
+  std::size_t at = 0;
+  for (std::size_t start = 0, end;
+       (end = check.quiet_report.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = check.quiet_report.substr(start, end - start + 1);
+    at = check.report.find(line, at);
+    if (at == std::string::npos) {
+      fuzzsupport::Fail("a line of the quiet report is not in the full one: " + line, input);
+    }
+    at += line.size();
   }
 
   const int raised = testsupport::EndStatusOf([] { UpdateAllHeaders(); });

@@ -3,8 +3,9 @@
 // stays in the line, and so does a CR right after a run of LFs; 0x00 is
 // dropped; nothing at or after the first 0x1A is delivered; the end test is
 // true exactly when no byte is left. A line read past the end fails with 62,
-// a line longer than a text may be with 14. The lines a scan's walk sees are
-// those lines too.
+// a line longer than a text may be with 14. Each line tells the LF bytes it
+// holds. With little room left in the text space, the lines that fit are
+// read and the first that does not ends the reading with 14.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +15,6 @@
 
 #include "fuzz_support.h"
 #include "prims/errors.h"
-#include "prims/line_walk.h"
 #include "prims/run.h"
 #include "prims/text.h"
 #include "prims/text_space.h"
@@ -39,7 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   bool ended_before_read = false;
   const int status = testsupport::EndStatusOf([&] {
     OpenForInput(1, "LINES");
-    while (!AtEndOfFile(1)) got.emplace_back(ReadLine(1).view());
+    while (!AtEndOfFile(1)) {
+      const TextLine line = ReadLine(1);
+      got.emplace_back(line.bytes);
+      if (line.kept_line_feeds != static_cast<std::size_t>(std::ranges::count(line.bytes, '\n'))) {
+        fuzzsupport::Fail("line " + std::to_string(got.size()) + " tells " +
+                              std::to_string(line.kept_line_feeds) + " LF bytes",
+                          input);
+      }
+    }
     ended_before_read = true;
     (void)ReadLine(1);  // past the end: must fail with 62
   });
@@ -55,25 +63,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (too_long < expected.size()) {
     if (status != static_cast<int>(ErrorCode::OutOfStringSpace) || got.size() != too_long) {
       fuzzsupport::Fail("a line over 32,767 bytes gave status " + std::to_string(status) +
-                            " after " + std::to_string(got.size()) + " lines", input);
+                            " after " + std::to_string(got.size()) + " lines",
+                        input);
     }
     expected.resize(too_long);
   } else if (!ended_before_read || status != static_cast<int>(ErrorCode::InputPastEndOfFile)) {
     fuzzsupport::Fail("reading ended with status " + std::to_string(status), input);
   }
   for (std::size_t k = 0; k < got.size() && k < expected.size(); ++k) {
-    if (got[k] != expected[k]) fuzzsupport::Fail("line " + std::to_string(k + 1) + " differs", input);
+    if (got[k] != expected[k])
+      fuzzsupport::Fail("line " + std::to_string(k + 1) + " differs", input);
   }
   if (got.size() != expected.size()) {
     fuzzsupport::Fail(std::to_string(got.size()) + " lines read, " +
-                          std::to_string(expected.size()) + " expected", input);
+                          std::to_string(expected.size()) + " expected",
+                      input);
   }
   if (TextSpaceInUse() != 0) fuzzsupport::Fail("text space still held", input);
 
-  // The lines a scan's walk sees are the same, and end the same way. Half
-  // the walks run with little room left in the text space (200 to 999
-  // bytes), so that the first line the room does not take, whether it lies
-  // in its block, is carried or is assembled, ends the walk with 14.
+  // The same reading with little room left in the text space, in half the
+  // inputs (200 to 999 bytes), so that the first line the room does not
+  // take, whether it lies in its block, is carried or is assembled, ends the
+  // reading with 14; the lines before it are read as they are.
   const std::size_t room = size > 1 && data[0] % 2 == 1 ? 200 + data[1] * 4u % 800 : kMaxTextLength;
   std::size_t fits = 0;
   while (fits < model.size() && model[fits].size() <= room) ++fits;
@@ -86,17 +97,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       hogs.emplace_back(std::string(take, 'x'));
       free -= take;
     }
-    ReadEachLine(1, [&](std::string_view line) { scanned.emplace_back(line); });
+    while (!AtEndOfFile(1)) scanned.emplace_back(ReadLine(1).bytes);
   });
   CloseAllChannels();
   const int expected_scan_status =
       fits < model.size() ? static_cast<int>(ErrorCode::OutOfStringSpace) : -1;
   if (scan_status != expected_scan_status) {
-    fuzzsupport::Fail("scanning ended with status " + std::to_string(scan_status), input);
+    fuzzsupport::Fail("reading with little room ended with status " + std::to_string(scan_status),
+                      input);
   }
   const std::vector<std::string> fitting(model.begin(),
                                          model.begin() + static_cast<std::ptrdiff_t>(fits));
-  if (scanned != fitting) fuzzsupport::Fail("scanned lines differ from the model's", input);
-  if (TextSpaceInUse() != 0) fuzzsupport::Fail("text space still held after scanning", input);
+  if (scanned != fitting)
+    fuzzsupport::Fail("lines read with little room differ from the model's", input);
+  if (TextSpaceInUse() != 0)
+    fuzzsupport::Fail("text space still held after the reading with little room", input);
   return 0;
 }

@@ -1,17 +1,29 @@
 // kvl71: writes the header file of every listing that KVL.CFG names.
 //
-// The run takes no arguments. Two arguments of the command line are answered
-// without a run (nothing read, nothing written, the screen left as it is):
-// "--help" prints the usage text and "--version" the version, both to
-// standard output with exit status 0, or with status 1 and a message on
-// standard error when standard output does not take them. "--check" reports
-// what a run would make of the collection, writing nothing (header/check.h).
-// Any other argument prints a one-line usage message to standard error and
-// exits with status 2.
+// Without options the process is a run of the collection in the current
+// folder. The options (read with getopt_long):
+//   -C DIR, --directory=DIR  enter DIR before anything else (again for each
+//                            one given, each from the one before, as make
+//                            and git do); a DIR that cannot be entered is
+//                            told on standard error, exit status 4;
+//   --check [--quiet]        report what a run would make of the collection,
+//                            writing nothing (header/check.h);
+//   -h, --help; -V, --version  the usage text and the version on standard
+//                            output, status 0, or status 1 with the reason on
+//                            standard error when standard output does not
+//                            take them.
+// Help, version and check each stand alone (with -C at most). A wrong option,
+// a repeated one, --quiet without --check, or any other argument is told on
+// standard error with a pointer to --help: exit status 2. Nothing is read,
+// written or cleared then.
+#include <getopt.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "header/check.h"
 #include "header/config.h"
@@ -24,58 +36,160 @@
 
 namespace {
 
+constexpr const char* kProgram = "kvl71";
+constexpr int kUsageStatus = 2;
+constexpr int kNoFolderStatus = 4;
+
 constexpr const char* kHelp =
-    "Usage: kvl71 [--check]\n"
+    "Usage: kvl71 [OPTION]...\n"
     "Writes a header file DIRn.HED beside every listing DIR1, DIR2, ... that\n"
     "the configuration file KVL.CFG in the current folder names: a 750-byte\n"
     "box with the listing's description, number of files, total size in\n"
-    "kilobytes and the date. kvl71 takes no arguments and asks nothing.\n"
+    "kilobytes and the date. kvl71 asks nothing while it works.\n"
     "\n"
-    "  --check    tell what a run would do and where it would stop, writing\n"
-    "             nothing; exit status 0 (no warnings), 1 (warnings) or the\n"
-    "             number of the error the run would end with\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n"
+    "  -C, --directory=DIR  run, or check, the collection in DIR: enter DIR\n"
+    "                       before anything else\n"
+    "      --check          tell what a run would do and where it would stop,\n"
+    "                       writing nothing; exit status 0 (no warnings),\n"
+    "                       1 (warnings) or the number of the error the run\n"
+    "                       would end with\n"
+    "      --quiet          with --check: only the problems and warnings,\n"
+    "                       nothing at all when there are none\n"
+    "  -h, --help           show this text\n"
+    "  -V, --version        show the version\n"
     "\n"
+    "Exit status 2: a wrong command line; 3: the check's report could not be\n"
+    "written; 4: DIR cannot be entered.\n"
     "The manual: man kvl71 (docs/kvl71.1 in the sources).\n";
 
-constexpr const char* kUsage = "'; usage: kvl71 [--help | --version | --check]\n";
+// What the command line asks for.
+enum class Action { kRun, kHelp, kVersion, kCheck };
+
+// The values getopt_long gives for the options without a short form.
+enum LongOnly : int { kCheckOption = 256, kQuietOption };
+
+constexpr option kOptions[] = {
+    {"directory", required_argument, nullptr, 'C'}, {"check", no_argument, nullptr, kCheckOption},
+    {"quiet", no_argument, nullptr, kQuietOption},  {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},         {nullptr, 0, nullptr, 0},
+};
+
+struct CommandLine {
+  Action action = Action::kRun;
+  bool quiet = false;
+  std::vector<std::string> folders;  // -C, in order
+};
+
+// An argument as written, its control bytes as \xHH so that it cannot
+// steer the terminal.
+std::string Shown(std::string_view argument) {
+  std::string shown;
+  for (const char c : argument) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      shown += c;
+      continue;
+    }
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    shown += "\\x";
+    shown += kHex[byte >> 4];
+    shown += kHex[byte & 0xF];
+  }
+  return shown;
+}
+
+// Tells a wrong command line: `message` (empty when getopt_long has told
+// it already), then the pointer to --help; returns the status.
+int UsageError(const std::string& message) {
+  if (!message.empty()) std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+  std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
+  return kUsageStatus;
+}
+
+std::string Unexpected(std::string_view argument) {
+  return "unexpected argument '" + Shown(argument) + "'";
+}
+
+// Reads the arguments into `*line`; 0, or the status of a wrong command
+// line after telling it.
+int ReadCommandLine(int argc, char** argv, CommandLine* line) {
+  // getopt_long names the program by the first argument: the name, not the
+  // path it was started by.
+  std::vector<char*> args(argv, argv + argc);
+  std::string program = kProgram;
+  args[0] = program.data();
+  bool check = false, quiet = false;
+  auto take = [&](Action action, const char* name) {
+    if (line->action != Action::kRun || (quiet && action != Action::kCheck)) {
+      return "'--" + std::string(name) + "'";
+    }
+    line->action = action;
+    return std::string();
+  };
+  std::string wrong;  // the first option that does not go with those before
+  opterr = 1;
+  optind = 1;
+  for (;;) {
+    const int before = optind;
+    const int option = getopt_long(argc, args.data(), "C:hV", kOptions, nullptr);
+    if (option == -1) {
+      // kvl71 takes no operands, so a "--" that ends the options has no use.
+      if (optind == before + 1 && std::strcmp(args[before], "--") == 0) {
+        return UsageError(Unexpected("--"));
+      }
+      break;
+    }
+    switch (option) {
+      case 'C': line->folders.emplace_back(optarg); break;
+      case 'h': wrong = take(Action::kHelp, "help"); break;
+      case 'V': wrong = take(Action::kVersion, "version"); break;
+      case kCheckOption:
+        wrong = take(Action::kCheck, "check");
+        check = true;
+        break;
+      case kQuietOption:
+        if (quiet || (line->action != Action::kRun && line->action != Action::kCheck)) {
+          wrong = "'--quiet'";
+        }
+        quiet = true;
+        break;
+      default: return UsageError({});  // getopt_long has said what is wrong
+    }
+    if (!wrong.empty()) return UsageError("unexpected argument " + wrong);
+  }
+  if (optind < argc) return UsageError(Unexpected(args[optind]));
+  if (quiet && !check) return UsageError("--quiet goes only with --check");
+  line->quiet = quiet;
+  return 0;
+}
 
 // The status of an answer written to standard output: 0 when it took every
 // byte, else 1 with the reason on standard error (a full disk, no output).
 int AnswerStatus() {
   if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
   const int error = errno;
-  std::fprintf(stderr, "kvl71: standard output: %s\n", std::strerror(error));
+  std::fprintf(stderr, "%s: standard output: %s\n", kProgram, std::strerror(error));
   return 1;
 }
 
-// Answers the `count` (at least 1) command-line arguments `args`; returns
-// the exit status.
-int AnswerArguments(int count, char** args) {
-  const std::string_view first = args[0];
-  const bool known = first == "--help" || first == "--version" || first == "--check";
-  if (count == 1 && known) {
-    if (first == "--check") return CheckAndReport();
-    if (first == "--help") {
-      std::fputs(kHelp, stdout);
-    } else {
-      std::fputs(VersionText("kvl71").c_str(), stdout);
+// Enters the folders of -C in turn; 0, or the status after telling why one
+// cannot be entered.
+int EnterFolders(const std::vector<std::string>& folders) {
+  for (const std::string& folder : folders) {
+    if (const int error = host::ChangeWorkingFolder(folder); error != 0) {
+      std::fprintf(stderr, "%s: cannot enter the folder '%s': %s\n", kProgram,
+                   Shown(folder).c_str(), std::strerror(error));
+      return kNoFolderStatus;
     }
-    return AnswerStatus();
   }
-  const std::string_view unexpected = known ? args[1] : first;
-  std::fputs("kvl71: unexpected argument '", stderr);
-  std::fwrite(unexpected.data(), 1, unexpected.size(), stderr);
-  std::fputs(kUsage, stderr);
-  return 2;
+  return 0;
 }
 
-// The run: waits its turn in the folder, writes every header and ends the
-// process. A failure comes back here, where the run is ended by it; the lock
-// is let go once every file is closed, so that no later run waits for the
-// key prompt.
-[[noreturn]] void RunHeaderJob() {
+// The run of the collection in the current folder: waits its turn in the
+// folder, writes every header and ends the process. A failure comes back
+// here, where the run is ended by it; the lock is let go once every file is
+// closed, so that no later run waits for the key prompt.
+[[noreturn]] void RunTheCollection() {
   host::PrepareProcess();  // first: the lock's messages need standard error
   host::LockWorkingFolder(kConfigFileName);
   StartRun();
@@ -91,6 +205,14 @@ int AnswerArguments(int count, char** args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) return AnswerArguments(argc - 1, argv + 1);
-  RunHeaderJob();
+  CommandLine line;
+  if (const int status = ReadCommandLine(argc, argv, &line); status != 0) return status;
+  if (const int status = EnterFolders(line.folders); status != 0) return status;
+  switch (line.action) {
+    case Action::kRun: RunTheCollection();
+    case Action::kCheck: return CheckAndReport(line.quiet);
+    case Action::kHelp: std::fputs(kHelp, stdout); break;
+    case Action::kVersion: std::fputs(VersionText(kProgram).c_str(), stdout); break;
+  }
+  return AnswerStatus();
 }

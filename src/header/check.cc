@@ -1,6 +1,7 @@
 #include "header/check.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +36,8 @@ constexpr std::size_t kSubtitleCell = 14;
 constexpr std::size_t kDescriptionCell = 36;
 constexpr std::string_view kLineFeedWarning =
     "without a CR: a line ends only at a CR, so they are read as part of a line";
+// The end of the line-feed warning: the command that mends the file.
+constexpr std::string_view kLineFeedFix = "; to end every line with CR LF: unix2dos ";
 
 // Cases of one kind in a file: the first line and how many.
 struct Tally {
@@ -51,16 +54,16 @@ struct Tally {
 // a line holds are counted by the reading, which alone meets them.
 struct ListingWatch {
   long lines = 0;
-  std::size_t kept_line_feeds = KeptLineFeeds();
-  Tally line_feeds, control_starts, separators, no_numbers;
+  Tally line_feeds, control_starts, separators, no_numbers, runs_on;
+  std::string run_on;  // the first size that runs on, as it reads
 };
 
-void SeeListingLine(void* watcher, std::string_view line) {
+void SeeListingLine(void* watcher, const TextLine& read) {
   ListingWatch& watch = *static_cast<ListingWatch*>(watcher);
+  const std::string_view line = read.bytes;
   ++watch.lines;
-  if (KeptLineFeeds() != watch.kept_line_feeds) {
-    watch.line_feeds.Add(watch.lines, static_cast<long>(KeptLineFeeds() - watch.kept_line_feeds));
-    watch.kept_line_feeds = KeptLineFeeds();
+  if (read.kept_line_feeds != 0) {
+    watch.line_feeds.Add(watch.lines, static_cast<long>(read.kept_line_feeds));
   }
   if (!IsEntryLine(line)) return;
   if (BeginsWithControl(line)) watch.control_starts.Add(watch.lines);
@@ -68,6 +71,10 @@ void SeeListingLine(void* watcher, std::string_view line) {
     case SizeFieldReading::kNumber: break;
     case SizeFieldReading::kCutBySeparator: watch.separators.Add(watch.lines); break;
     case SizeFieldReading::kNoNumber: watch.no_numbers.Add(watch.lines); break;
+    case SizeFieldReading::kRunsOnPastField:
+      if (watch.runs_on.count == 0) watch.run_on = RunOnSize(line);
+      watch.runs_on.Add(watch.lines);
+      break;
   }
 }
 
@@ -124,7 +131,15 @@ class Checker {
       AddWarning(file, tally.first, Plural(tally.count, one, many) + " " + std::string(what));
     }
   }
+  // The warning of LF line ends in a file, with the commands that mend it.
+  void AddLineFeeds(const std::string& file, const Tally& tally, std::string_view path) {
+    const std::string word = ShellWord(path);
+    AddTally(file, tally, "LF line end", "LF line ends",
+             std::string(kLineFeedWarning) + std::string(kLineFeedFix) + word +
+                 " (or sed -i 's/\\r*$/\\r/' " + word + ")");
+  }
   std::string ConfigProblemDetail(int status) const;
+  std::string NameDetail(int status, std::string_view where, std::string_view name) const;
   void DescribeConfig();
   void FormFigureText();
   void CheckListing(int16_t n);
@@ -140,6 +155,7 @@ class Checker {
   Findings findings_;
   host::FileRequest request_;   // what the last step met of its file, as a look saw it
   bool count_created_ = false;  // the run creates COUNT at an earlier listing
+  int16_t listing_ = 0;         // the listing being checked; 0 before the first
 };
 
 // Why a name is refused before any file is looked for.
@@ -152,6 +168,27 @@ std::string_view NameRefusal(ErrorCode code) {
     default:
       return {};
   }
+}
+
+// What the name rules did to a name that a problem stops at: the rule that
+// refused it, or the names the eight-character rule made of a name that is
+// then not found; with the line of KVL.CFG the name is made from.
+std::string Checker::NameDetail(int status, std::string_view where,
+                                std::string_view name) const {
+  const auto code = static_cast<ErrorCode>(status);
+  const std::string full_name = FullNameOf(name);  // the rules note what they did
+  std::string said;
+  if (code == ErrorCode::BadFileName) {
+    said = BrokenNameRule(LastFullNameNotes());
+  } else if (code == ErrorCode::FileNotFound || code == ErrorCode::PathNotFound) {
+    const std::string made = EightCharacterNames(LastFullNameNotes(), full_name);
+    if (!made.empty()) said = "the eight-character rule made the name: " + made;
+  }
+  // The names of listings and headers are made from the folder line.
+  if (!said.empty() && where != kConfigFileName) {
+    said += " (the folder, KVL.CFG line " + std::to_string(config_.DirectoryCount + 2) + ")";
+  }
+  return said;
 }
 
 // Why a file to write is refused for what stands in its place; empty when
@@ -169,13 +206,17 @@ std::string WriteRefusal(const host::FileRequest& request) {
 void Checker::AddProblem(std::string where, int status, std::string_view name,
                          std::string detail, int error) {
   const host::FileRequest& request = request_;
+  const std::string named =
+      name.empty() || name == kCountFileName ? std::string() : NameDetail(status, where, name);
   if (detail.empty()) detail = WriteRefusal(request);
+  if (detail.empty()) detail = named;
   if (detail.empty()) detail = NameRefusal(static_cast<ErrorCode>(status));
   if (error == 0) error = request.error;
   Problem problem{std::move(where), static_cast<ErrorCode>(status), std::string(name),
                   name.empty() ? std::string() : FullNameOf(name), request.path,
                   error != 0 ? host::SystemReason(error) : "", std::move(detail)};
-  findings_.problems.push_back(std::move(problem));
+  if (listing_ != 0) problem.listings.push_back(listing_);
+  AddProblemOnce(findings_, std::move(problem));
 }
 
 std::string Checker::ConfigProblemDetail(int status) const {
@@ -227,7 +268,7 @@ void Checker::DescribeConfig() {
     const std::size_t feeds = LineFeedsIn(Slot(line));
     if (feeds > 0) line_feeds.Add(line, static_cast<long>(feeds));
   }
-  AddTally(file, line_feeds, "LF line end", "LF line ends", kLineFeedWarning);
+  AddLineFeeds(file, line_feeds, findings_.config_path);
   if (count == 0) {
     AddWarning(file, 1, "line 1 gives 0 listings: the run does nothing");
   } else if (!IsPlainWholeNumber(Slot(1))) {
@@ -235,6 +276,26 @@ void Checker::DescribeConfig() {
                             " is read as " + std::to_string(count));
   }
   const int needed = count + 9;
+  // A line 1 that gives too few listings moves every later value up onto
+  // the lines before it: the colour codes then stand where the last lines
+  // are, past where the count puts them.
+  const int shift = config_.ConfigLineCount - needed;
+  if (count >= 0 && shift > 0) {
+    auto colours_at = [&](int first) {
+      for (int line = first; line < first + 5; ++line) {
+        if (!IsColourCodeForm(std::string_view(Slot(line)).substr(0, 4))) return false;
+      }
+      return true;
+    };
+    if (colours_at(count + 5 + shift) && !colours_at(count + 5)) {
+      AddWarning(file, 1,
+                 "line 1 gives " + Plural(count, "listing", "listings") +
+                     ", but the colour codes stand at lines " + std::to_string(count + 5 + shift) +
+                     " to " + std::to_string(count + 9 + shift) + ", where " +
+                     std::to_string(count + shift) +
+                     " listings put them: line 1 is the likely cause of the shifted values");
+    }
+  }
   if (config_.ConfigLineCount < needed) {
     AddWarning(file, config_.ConfigLineCount + 1,
                Plural(config_.ConfigLineCount, "line", "lines") + " where " +
@@ -312,6 +373,7 @@ void Checker::FormFigureText() {
 }
 
 void Checker::CheckListing(int16_t n) {
+  listing_ = n;
   ListingRow row;
   row.number = n;
   row.reached = findings_.problems.empty();
@@ -355,7 +417,7 @@ void Checker::CheckListing(int16_t n) {
     findings_.rows.push_back(std::move(row));
     return;
   }
-  AddTally(row.name, watch.line_feeds, "LF line end", "LF line ends", kLineFeedWarning);
+  AddLineFeeds(row.name, watch.line_feeds, row.path);
   AddTally(row.name, watch.control_starts, "entry line begins", "entry lines begin",
            "with a tab or another control character, not a blank: counted as entries");
   AddTally(row.name, watch.separators, "entry line has", "entry lines have",
@@ -363,6 +425,9 @@ void Checker::CheckListing(int16_t n) {
            "reads as 12)");
   AddTally(row.name, watch.no_numbers, "entry line holds", "entry lines hold",
            "no number in the size field (columns 15 to 21): 0 bytes each");
+  AddTally(row.name, watch.runs_on, "entry line has", "entry lines have",
+           "a size whose digits run on past column 21, where the size field ends (" + watch.run_on +
+               ")");
 
   status = Look([&](host::FileSystem& files) { OpenForOutput(files, kCountChannel, kCountFileName); },
                 &request_);
@@ -401,6 +466,12 @@ void Checker::CheckListing(int16_t n) {
     AddWarning(row.name, 0,
                "holds " + std::to_string(static_cast<long long>(totals_.FileCount)) +
                    " entries: the Files cell shows " + ShownText(FilesCell(header_)));
+  }
+  if (figures_.KilobytesText.size() > KilobytesCell(header_).size()) {
+    AddWarning(row.name, 0,
+               "totals " + ShownText(figures_.KilobytesText) +
+                   " kilobytes, which the K-Bytes cell cannot show whole: it shows " +
+                   ShownText(KilobytesCell(header_)));
   }
 
   Text header_name;
@@ -446,6 +517,7 @@ CheckOutcome Checker::Run() {
   CheckOutcome outcome;
   findings_.config_lines = config_.ConfigLineCount;
   outcome.report = FormatCheckReport(findings_);
+  outcome.quiet_report = FormatQuietCheckReport(findings_);
   if (!findings_.problems.empty()) {
     outcome.status = static_cast<int>(findings_.problems.front().code);
   } else {
@@ -456,11 +528,20 @@ CheckOutcome Checker::Run() {
 
 }  // namespace
 
-int CheckAndReport() {
+int CheckAndReport(bool quiet) {
+  // A closed standard output is opened on /dev/null for the check, which
+  // would swallow the report.
+  const int closed = host::ClosedStandardOutputError();
   host::PrepareProcess();
   const CheckOutcome outcome = CheckCollection();
-  host::WriteStandardOutput(outcome.report);
-  return outcome.status;
+  const std::string& report = quiet ? outcome.quiet_report : outcome.report;
+  if (report.empty()) return outcome.status;
+  const int error = closed != 0 ? closed : host::WriteStandardOutputWhole(report);
+  if (error == 0) return outcome.status;
+  const std::string said = "kvl71: standard output: " + host::SystemReason(error) +
+                           ": the check's report is not written\n";
+  std::fputs(said.c_str(), stderr);
+  return kReportNotWrittenStatus;
 }
 
 CheckOutcome CheckCollection() {

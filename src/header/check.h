@@ -20,15 +20,21 @@
 //   a last line with the counts.
 // Its exit status is 0 when the run would complete and nothing is warned, 1
 // when it would complete with warnings, else the number of the error the
-// run would end with.
+// run would end with. The quiet form of the report tells the problems and
+// warnings alone, and nothing when there are none.
 #ifndef KVL71_HEADER_CHECK_H_
 #define KVL71_HEADER_CHECK_H_
 
 #include <string>
 
-/// The check's report and exit status.
+/// The exit status of a check whose report standard output does not take.
+inline constexpr int kReportNotWrittenStatus = 3;
+
+/// The check's report, its quiet form (the problems and warnings alone,
+/// empty when there are none) and its exit status.
 struct CheckOutcome {
   std::string report;
+  std::string quiet_report;
   int status = 0;
 };
 
@@ -37,7 +43,10 @@ struct CheckOutcome {
 CheckOutcome CheckCollection();
 
 /// Readies the process as a run does, checks the collection in the current
-/// folder and writes the report to standard output; returns the status.
-int CheckAndReport();
+/// folder and writes the report, or its quiet form, to standard output;
+/// returns the status. A report that standard output does not take (a full
+/// disk, a closed output) is told on standard error, with the status
+/// kReportNotWrittenStatus.
+int CheckAndReport(bool quiet);
 
 #endif  // KVL71_HEADER_CHECK_H_

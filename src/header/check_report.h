@@ -6,13 +6,20 @@
 //   Listings:                                     one line a listing:
 //     N  "NAME" -> PATH  Files FFFFF  K-Bytes KKKKKKK  header exists  "DESCRIPTION"
 //   Problems:                                     two lines a problem:
-//     WHERE: MESSAGE (NUMBER), DETAIL; the run ends here
+//     WHERE: MESSAGE (NUMBER), DETAIL, AT HOW MANY LISTINGS; the run ends here
 //         "NAME" = FULL NAME -> PATH: SYSTEM'S REASON
 //   Warnings:                                     one line a warning:
 //     FILE:LINE: COUNT WHAT
 //   N listings, P problems, W warnings
-// A listing or problem that the run would never reach is marked so. Texts of
+// A listing or problem that the run would never reach is marked so. The same
+// problem at several listings (the same file refused alike, or a folder that
+// is missing or whose name breaks a rule) is told once, with the name of the
+// first listing it stops and the listings it stops.
+// Warnings are in the order of the files read and of their lines. Texts of
 // KVL.CFG and names are shown as a code page 437 display shows them.
+//
+// The quiet form is the problems and the warnings parts alone, each only
+// when it has something to tell: nothing at all for a clean collection.
 #ifndef KVL71_HEADER_CHECK_REPORT_H_
 #define KVL71_HEADER_CHECK_REPORT_H_
 
@@ -32,6 +39,7 @@ struct Problem {
   std::string path;       // the host path tried; empty when none
   std::string reason;     // the system's reason; empty when it gave none
   std::string detail;     // where in the file, or why
+  std::vector<int> listings = {};  // the listings it stops at, in order; empty for KVL.CFG
 };
 
 // A place where the rules read the input otherwise than was likely meant.
@@ -66,7 +74,15 @@ struct Findings {
 /// "1 line", "2 lines".
 std::string Plural(long count, std::string_view one, std::string_view many);
 
+/// Adds `problem` to the findings, or, when the same problem is there
+/// already, its listings to that one's.
+void AddProblemOnce(Findings& findings, Problem problem);
+
 /// The report's text.
 std::string FormatCheckReport(const Findings& findings);
+
+/// The quiet report's text: the problems and warnings only; empty when there
+/// are none.
+std::string FormatQuietCheckReport(const Findings& findings);
 
 #endif  // KVL71_HEADER_CHECK_REPORT_H_

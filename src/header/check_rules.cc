@@ -1,5 +1,6 @@
 #include "header/check_rules.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "header/scanner.h"
@@ -12,6 +13,25 @@ bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
 
 bool IsHexDigit(char c) noexcept {
   return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// The two upper-case hexadecimal digits of a byte.
+std::string HexDigits(char c) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const auto byte = static_cast<unsigned char>(c);
+  return {kHex[byte >> 4], kHex[byte & 0xF]};
+}
+
+// The size field, columns 15 to 21, as offsets into a line.
+constexpr std::size_t kSizeFieldStart = 14;
+constexpr std::size_t kSizeFieldEnd = 21;
+// A name part grows a dot before this many characters are passed.
+constexpr std::size_t kEightCharacters = 8;
+
+// True when a digit in column 21 goes on into column 22.
+bool RunsOn(std::string_view line) noexcept {
+  return line.size() > kSizeFieldEnd && IsDigit(line[kSizeFieldEnd - 1]) &&
+         IsDigit(line[kSizeFieldEnd]);
 }
 
 bool IsControl(char c) noexcept {
@@ -87,7 +107,8 @@ SizeFieldReading ReadingOfSizeField(std::string_view line) noexcept {
   if (ReadSizeField(field, &plain)) {
     // Blanks alone read as 0 too.
     const bool blank = plain == 0 && field.find('0') == std::string_view::npos;
-    return blank ? SizeFieldReading::kNoNumber : SizeFieldReading::kNumber;
+    if (blank) return SizeFieldReading::kNoNumber;
+    return RunsOn(line) ? SizeFieldReading::kRunsOnPastField : SizeFieldReading::kNumber;
   }
   // The field is a view into the line: a separator at its end is followed
   // by the line's next character.
@@ -103,18 +124,81 @@ SizeFieldReading ReadingOfSizeField(std::string_view line) noexcept {
     }
   }
   if (!digit && field.find('&') == std::string_view::npos) return SizeFieldReading::kNoNumber;
-  return SizeFieldReading::kNumber;
+  return digit && RunsOn(line) ? SizeFieldReading::kRunsOnPastField : SizeFieldReading::kNumber;
+}
+
+std::string RunOnSize(std::string_view line) {
+  const std::string_view field = SizeField(line);
+  const std::size_t start = field.find_first_not_of(' ');
+  if (ReadingOfSizeField(line) != SizeFieldReading::kRunsOnPastField ||
+      start == std::string_view::npos) {
+    return {};
+  }
+  const std::string_view read = field.substr(start);
+  std::size_t end = kSizeFieldEnd;
+  while (end < line.size() && IsDigit(line[end])) ++end;
+  return std::string(line.substr(kSizeFieldStart + start, end - kSizeFieldStart - start)) +
+         " reads as " + std::string(read);
+}
+
+std::string BrokenNameRule(const FullNameNotes& notes) {
+  const std::string component = ShownText(notes.component);
+  switch (notes.refusal) {
+    case NameRule::kNone: return {};
+    case NameRule::kCharacter:
+      return "the character " + ShownText(std::string_view(&notes.character, 1)) + " (0x" +
+             HexDigits(notes.character) + ") is not allowed in file names";
+    case NameRule::kTooLong: return "the full name is longer than 129 characters";
+    case NameRule::kDotDotAtRoot: return "\"..\" goes above the root folder";
+    case NameRule::kTwoDotsFirst:
+      return "a name begins with \"..\" and goes on (" +
+             ShownText(notes.component + notes.character) + ")";
+    case NameRule::kSecondDot: {
+      const bool grown =
+          std::find(notes.grown.begin(), notes.grown.end(), notes.component) != notes.grown.end();
+      return "a second dot after " + component + ": a name has one dot at most" +
+             (grown ? " (the eight-character rule put in the first)" : "");
+    }
+    case NameRule::kWildcard:
+      return "the wildcard " + ShownText(std::string_view(&notes.character, 1)) +
+             " in the last name " + component;
+  }
+  return {};
+}
+
+std::string EightCharacterNames(const FullNameNotes& notes, std::string_view full_name) {
+  std::string said;
+  for (const std::string& grown : notes.grown) {
+    // Only a component that is still in the full name (".." can drop one).
+    bool kept = false;
+    for (std::size_t start = 0; start <= full_name.size() && !kept;) {
+      const std::size_t end = std::min(full_name.find('\\', start), full_name.size());
+      kept = full_name.substr(start, end - start) == grown;
+      start = end + 1;
+    }
+    if (!kept || said.find(grown) != std::string::npos) continue;
+    std::string given = grown;
+    given.erase(kEightCharacters, 1);
+    if (!said.empty()) said += ", ";
+    said += given + " became " + grown;
+  }
+  return said;
+}
+
+std::string ShellWord(std::string_view path) {
+  const bool plain = !path.empty() && std::all_of(path.begin(), path.end(), [](char c) {
+    return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+           std::string_view("/._-+").find(c) != std::string_view::npos;
+  });
+  if (plain) return std::string(path);
+  std::string word = "'";
+  for (const char c : path) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return word + "'";
 }
 
 std::string ShownText(std::string_view cp437) {
   std::string shown = "\"";
-  auto escape = [&shown](char c) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    const auto byte = static_cast<unsigned char>(c);
-    shown += "\\x";
-    shown += kHex[byte >> 4];
-    shown += kHex[byte & 0xF];
-  };
+  auto escape = [&shown](char c) { shown += "\\x" + HexDigits(c); };
   // Runs of characters between control characters are decoded whole.
   std::size_t start = 0;
   for (std::size_t at = 0; at <= cp437.size(); ++at) {

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "prims/line_walk.h"
 #include "prims/text.h"
 #include "prims/textfile.h"
 
@@ -10,10 +9,11 @@ namespace {
 constexpr ChannelNumber kListingChannel = 1;
 }  // namespace
 
-// The scan walks the listing's lines once. An entry is counted and its size
-// added as the walk hands the line over, where it lies in the channel's
-// buffer: no line is copied or kept. Each step keeps its own place in a
-// report: the open, the reading of the lines, the reading of a size field
+// The scan reads the listing's lines once. An entry counts 1, and its size
+// is added as figures add, where the line lies in the channel's buffer: no
+// line is copied or kept. Each step keeps its own place in a report: the
+// open, the reading of the lines (the end test and the read alike, so both
+// report where the reading of the lines stands), the reading of a size field
 // the long way, the adding of a size, the close and the kilobytes (see
 // ProgramStep).
 
@@ -21,17 +21,17 @@ void ScanListing(std::string_view listing_file_name, ListingTotals& totals,
                  const LineWatch* watch) {
   OpenForInput(kListingChannel, listing_file_name);
   // Every line, the entries among them, each one as it is found.
-  ReadEachLine(kListingChannel, [&](std::string_view line) {
-    if (IsEntryLine(line)) {
-      // The entry counts 1, and its size is added as figures add.
+  for (const CallSite lines = CallSite::current(); !AtEndOfFile(kListingChannel, lines);) {
+    const TextLine line = ReadLine(kListingChannel, lines);
+    if (IsEntryLine(line.bytes)) {
       totals.FileCount += 1;
-      const std::string_view field = SizeField(line);
+      const std::string_view field = SizeField(line.bytes);
       uint32_t plain;
       const Figure size = ReadSizeField(field, &plain) ? plain : ParseNumber(field);
       totals.ByteTotal = AddFigures(totals.ByteTotal, size);
     }
     if (watch != nullptr) watch->see(watch->watcher, line);
-  });
+  }
   CloseChannel(kListingChannel);
   totals.KilobyteTotal = KilobytesOf(totals.ByteTotal);
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "prims/number.h"
+#include "prims/textfile.h"
 
 struct ListingTotals {
   Figure FileCount = 0;
@@ -23,10 +24,10 @@ bool IsEntryLine(std::string_view line) noexcept;
 /// the line is shorter.
 std::string_view SizeField(std::string_view line);
 
-/// Code that sees every line a scan reads, right after the scan took it in
-/// (kvl71 --check looks at the lines so).
+/// Code that sees every line a scan reads, with the LF bytes it holds, right
+/// after the scan took it in (kvl71 --check looks at the lines so).
 struct LineWatch {
-  void (*see)(void* watcher, std::string_view line);
+  void (*see)(void* watcher, const TextLine& line);
   void* watcher;
 };
 

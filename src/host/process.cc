@@ -13,6 +13,18 @@ namespace host {
 
 void WriteStandardOutput(std::string_view bytes) noexcept { WriteAll(STDOUT_FILENO, bytes); }
 
+int WriteStandardOutputWhole(std::string_view bytes) noexcept {
+  return WriteAll(STDOUT_FILENO, bytes);
+}
+
+int ClosedStandardOutputError() noexcept {
+  return ::fcntl(STDOUT_FILENO, F_GETFD) < 0 && errno == EBADF ? EBADF : 0;
+}
+
+int ChangeWorkingFolder(const std::string& folder) noexcept {
+  return RetryInterrupted([&] { return ::chdir(folder.c_str()); }) == 0 ? 0 : errno;
+}
+
 void PrepareProcess() noexcept {
   for (int stream = STDIN_FILENO; stream <= STDERR_FILENO; ++stream) {
     if (::fcntl(stream, F_GETFD) >= 0 || errno != EBADF) continue;

@@ -1,8 +1,9 @@
-// Process services of the host: standard output as a byte stream and the
-// end of the process.
+// Process services of the host: standard output as a byte stream, the
+// working folder, and the end of the process.
 #ifndef KVL71_HOST_PROCESS_H_
 #define KVL71_HOST_PROCESS_H_
 
+#include <string>
 #include <string_view>
 
 namespace host {
@@ -10,6 +11,18 @@ namespace host {
 /// Writes the bytes to standard output as they are (retrying short writes);
 /// a standard output that refuses them is passed over.
 void WriteStandardOutput(std::string_view bytes) noexcept;
+
+/// Writes the bytes to standard output whole (retrying short writes); the
+/// system's error number when it refuses them, 0 when it took them all.
+int WriteStandardOutputWhole(std::string_view bytes) noexcept;
+
+/// The system's error number for a closed standard output, 0 when it is
+/// open. Asked before PrepareProcess, which opens it on /dev/null.
+int ClosedStandardOutputError() noexcept;
+
+/// Makes `folder` the working folder; the system's error number when it
+/// cannot, else 0.
+int ChangeWorkingFolder(const std::string& folder) noexcept;
 
 /// Readies the process for a run. A standard stream that was closed is
 /// opened on /dev/null, so that no file the run opens takes its place and

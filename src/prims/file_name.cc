@@ -7,7 +7,9 @@
 // | are refused; "." is dropped, ".." drops the component before it; a name
 // part grows a dot before its ninth character; a second dot, a component
 // starting ".." followed by more, ".." at the root, wildcards in the last
-// component and a full name over 129 characters are refused with 64.
+// component and a full name over 129 characters are refused with 64. The
+// rule that refused the last name, and the components that grew a dot, are
+// noted for kvl71 --check to tell.
 // On the host each component is looked up in its folder: the entry of exactly
 // that name, else one equal ignoring letter case; a file created new takes
 // the full name's own (upper-case) component.
@@ -34,6 +36,16 @@ constexpr char kHostDrive = 'C';
 constexpr std::string_view kDeviceNames[] = {
     "KYBD", "SCRN", "CONS", "COM1", "COM2", "LPT1", "LPT2", "LPT3", "PIPE"};
 constexpr std::string_view kForbiddenCharacters = "\"+,:;<=>[]|";
+
+FullNameNotes g_notes;
+
+// Ends the run with 64 for a broken `rule`, noted with where it broke.
+[[noreturn]] void RefuseName(NameRule rule, std::string_view component, char character = 0) {
+  g_notes.refusal = rule;
+  g_notes.component = component;
+  g_notes.character = character;
+  RaiseFatalError(ErrorCode::BadFileName);
+}
 
 char UpperAscii(char c) noexcept {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -87,19 +99,23 @@ class FullNameBuilder {
       EndComponent(true);
       return;
     }
-    if (IsForbidden(c)) RaiseFatalError(ErrorCode::BadFileName);
-    c = UpperAscii(c);
     const std::string_view component = Component();
-    if (component == "..") RaiseFatalError(ErrorCode::BadFileName);
+    if (IsForbidden(c)) RefuseName(NameRule::kCharacter, component, c);
+    c = UpperAscii(c);
+    if (component == "..") RefuseName(NameRule::kTwoDotsFirst, component, c);
     if (c == '.') {
       if (component != ".") {
-        if (has_dot_) RaiseFatalError(ErrorCode::BadFileName);
+        if (has_dot_) {
+          if (grown_) g_notes.grown.emplace_back(component);
+          RefuseName(NameRule::kSecondDot, component, c);
+        }
         has_dot_ = true;
       }
     } else if (!has_dot_) {
       if (name_part_ == 8) {
         Put('.');
         has_dot_ = true;
+        grown_ = true;
       } else {
         ++name_part_;
       }
@@ -111,8 +127,8 @@ class FullNameBuilder {
     EndComponent(false);
     const std::string_view last =
         std::string_view(out_).substr(out_.rfind('\\') + 1);
-    if (last.find_first_of("*?") != std::string_view::npos) {
-      RaiseFatalError(ErrorCode::BadFileName);
+    if (const std::size_t at = last.find_first_of("*?"); at != std::string_view::npos) {
+      RefuseName(NameRule::kWildcard, last, last[at]);
     }
   }
 
@@ -124,6 +140,7 @@ class FullNameBuilder {
   void StartComponent() {
     component_start_ = out_.size();
     has_dot_ = false;
+    grown_ = false;
     name_part_ = 0;
   }
 
@@ -131,11 +148,12 @@ class FullNameBuilder {
   // separator in front of either stays and serves the next component.
   void EndComponent(bool separator_follows) {
     const std::string_view component = Component();
+    if (grown_) g_notes.grown.emplace_back(component);
     if (component == ".") {
       out_.resize(component_start_);
     } else if (component == "..") {
       const std::size_t before = out_.rfind('\\', component_start_ - 2);
-      if (before == std::string::npos) RaiseFatalError(ErrorCode::BadFileName);
+      if (before == std::string::npos) RefuseName(NameRule::kDotDotAtRoot, component);
       out_.resize(before + 1);
       folder_end_ = std::min(folder_end_, out_.size());
     } else if (separator_follows) {
@@ -151,7 +169,7 @@ class FullNameBuilder {
 
   void CheckLength() const {
     if (out_.size() - FolderExcess() > kMaxFullNameLength) {
-      RaiseFatalError(ErrorCode::BadFileName);
+      RefuseName(NameRule::kTooLong, Component());
     }
   }
 
@@ -166,12 +184,14 @@ class FullNameBuilder {
   std::size_t folder_end_ = 0;  // where the working folder put in ends
   std::size_t component_start_ = 0;
   bool has_dot_ = false;
+  bool grown_ = false;  // a dot was put in before the ninth character
   int name_part_ = 0;  // characters before the component's dot
 };
 
 }  // namespace
 
 void FormFullName(std::string_view name, std::string* full_name) {
+  g_notes = FullNameNotes{};
   if (name.empty()) RaiseFatalError(ErrorCode::BadFileNameOrNumber);
   if (NamesDevice(name)) RaiseFatalError(ErrorCode::DeviceUnavailable);
   if (name.size() >= 2 && name[1] == ':') {
@@ -209,6 +229,8 @@ FileOutcome FormHostPath(std::string_view full_name, bool look_up, std::string* 
   }
   return FileOutcome::kDone;
 }
+
+const FullNameNotes& LastFullNameNotes() noexcept { return g_notes; }
 
 Text NormalizeFileName(std::string_view name, CallSite site) {
   const ProgramStep step(site);

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/file_system.h"
 #include "prims/run.h"
@@ -15,6 +16,29 @@
 /// breaks the rules ends the run (52 empty, 64 bad, 68 another drive or a
 /// device).
 void FormFullName(std::string_view name, std::string* full_name);
+
+/// The rules of full names that refuse a name with 64.
+enum class NameRule {
+  kNone,
+  kCharacter,     // a control character, a byte from 0x7F up, or one of " + , : ; < = > [ ] |
+  kTooLong,       // the full name grows past 129 characters
+  kDotDotAtRoot,  // ".." where no folder is left to drop
+  kTwoDotsFirst,  // a component that begins with ".." and goes on
+  kSecondDot,     // a second dot in one component
+  kWildcard,      // "*" or "?" in the last component
+};
+
+/// What the last forming of a full name met: the rule that refused it
+/// (kNone when none did), with the component (as formed so far) and the
+/// character where it did, and the components that grew a dot before their
+/// ninth character, as grown ("DOWNLOAD.S").
+struct FullNameNotes {
+  NameRule refusal = NameRule::kNone;
+  std::string component;
+  char character = 0;
+  std::vector<std::string> grown;
+};
+const FullNameNotes& LastFullNameNotes() noexcept;
 
 /// The host path of a full name, each component looked up in its folder by
 /// `files` when `look_up` is set, else taken as the full name has it. A last component that

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #if defined(__x86_64__)
-#include <immintrin.h>
+#include <emmintrin.h>
 #endif
 
 namespace {
@@ -35,43 +35,18 @@ void MarkSse2(const char* block, uint64_t* marks) noexcept {
   }
 }
 
-[[gnu::target("avx2")]] void MarkAvx2(const char* block, uint64_t* marks) noexcept {
-  const __m256i highest = _mm256_set1_epi8(static_cast<char>(kHighest));
-  for (std::size_t word = 0; word < kMarkWords; ++word) {
-    const auto* halves = reinterpret_cast<const __m256i*>(block + word * 64);
-    const __m256i low = _mm256_load_si256(halves);
-    const __m256i high = _mm256_load_si256(halves + 1);
-    const auto low_hits = static_cast<uint32_t>(
-        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(low, highest), low)));
-    const auto high_hits = static_cast<uint32_t>(
-        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(high, highest), high)));
-    marks[word] = uint64_t{low_hits} | uint64_t{high_hits} << 32;
-  }
-}
-#endif
-
-MarkWay WidestWay() noexcept {
-#if defined(__x86_64__)
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") ? MarkWay::kAvx2 : MarkWay::kSse2;
+constexpr MarkWay kWidest = MarkWay::kSse2;  // every x86-64 processor has it
 #else
-  return MarkWay::kBytes;
+constexpr MarkWay kWidest = MarkWay::kBytes;
 #endif
-}
-
-const MarkWay g_widest = WidestWay();
 
 }  // namespace
 
-bool CanMark(MarkWay way) noexcept {
-  return way == MarkWay::kBytes || (way == MarkWay::kSse2 && g_widest != MarkWay::kBytes) ||
-         way == g_widest;
-}
+bool CanMark(MarkWay way) noexcept { return way == MarkWay::kBytes || way == kWidest; }
 
 void MarkLineBytesBy(MarkWay way, const char* block, std::size_t fill, uint64_t* marks) noexcept {
   switch (way) {
 #if defined(__x86_64__)
-    case MarkWay::kAvx2: MarkAvx2(block, marks); break;
     case MarkWay::kSse2: MarkSse2(block, marks); break;
 #endif
     default: MarkBytes(block, marks); break;
@@ -85,5 +60,5 @@ void MarkLineBytesBy(MarkWay way, const char* block, std::size_t fill, uint64_t*
 }
 
 void MarkLineBytes(const char* block, std::size_t fill, uint64_t* marks) noexcept {
-  MarkLineBytesBy(g_widest, block, fill, marks);
+  MarkLineBytesBy(kWidest, block, fill, marks);
 }

@@ -2,11 +2,10 @@
 //
 // Reading: each block is marked in one pass (every byte up to 0x1A, see
 // prims/line_marks.h). A line that ends at a CR inside the buffer is seen
-// where it lies (a scan's walk, prims/line_walk.h, sees all such lines of a
-// block one after another); one that runs on into the next block is carried
-// in front of that block and seen there, and any other is assembled by the
-// line rules byte class by byte class. A line is checked against the room
-// the text space has, not charged to it.
+// where it lies; one that runs on into the next block is carried in front of
+// that block and seen there, and any other is assembled by the line rules
+// byte class by byte class. A line is checked against the room the text
+// space has, not charged to it.
 //
 // Refusals of the host become the run's errors by one table (kRefusalErrors),
 // by the step that was refused.
@@ -24,18 +23,44 @@
 #include "prims/file_name.h"
 #include "prims/line_marks.h"
 #include "prims/run.h"
-#include "prims/text_channel.h"
 #include "prims/text_space.h"
 
 namespace {
 
 using host::FileOutcome;
-using text_channel::Direction;
-using text_channel::kBlockSize;
-using text_channel::kCR;
-using text_channel::kEndMark;
-using text_channel::kLF;
-using text_channel::TextChannel;
+
+constexpr std::size_t kBlockSize = 512;
+static_assert(kBlockSize == kChannelBufferBytes && kBlockSize == kMarkedBytes);
+constexpr char kCR = 0x0D;
+constexpr char kLF = 0x0A;
+constexpr char kEndMark = 0x1A;
+
+enum class Direction { kInput, kOutput };
+
+struct TextChannel {
+  ChannelNumber number = 0;
+  Direction direction = Direction::kInput;
+  host::FileHandle handle = -1;
+  std::string full_name;     // held outside the text space, like the buffer's record
+  std::size_t fill = 0;      // input: bytes in the buffer; output: waiting
+  std::size_t position = 0;  // input: the next byte to hand out
+  bool at_end = false;
+  // output: how far the file's old content is replaced by what was written
+  host::Replacement replacement;
+  // input: a line that is not seen where it lies in the buffer is assembled
+  // here; the storage is kept for the next such line.
+  std::string line;
+  // input: bit i of word i / 64 is set when buffer[i] is at most 0x1A
+  uint64_t marks[kMarkWords] = {};
+  // The block buffer is the second half. On input the first half takes the
+  // start of a line that goes on in the next block, so that the whole line
+  // lies in one piece just in front of that block's bytes. The buffer starts
+  // on a cache line, as the marking of a block wants it.
+  alignas(64) char storage[2 * kBlockSize] = {};
+
+  char* buffer() noexcept { return storage + kBlockSize; }
+  const char* buffer() const noexcept { return storage + kBlockSize; }
+};
 
 constexpr ChannelNumber kLastChannel = 255;
 
@@ -110,9 +135,6 @@ bool HeldOpen(std::string_view full_name) noexcept {
   });
 }
 
-// The LF bytes the lines read so far hold (kvl71 --check warns of them).
-std::size_t g_kept_line_feeds = 0;
-
 // Records an opened file on its channel. An open that only looked has no
 // file to record and gives its buffer back.
 void SetUpChannel(Direction direction, ChannelNumber channel,
@@ -184,14 +206,16 @@ void OpenOnChannel(host::FileSystem& files, Direction direction, ChannelNumber c
 // ---------------------------------------------------------------------------
 // Input.
 
-using text_channel::IsLineByte;
-using text_channel::LineRoom;
-using text_channel::PlainLineAt;
+// True for CR, LF, 0x00 and 0x1A, the bytes the line rules treat specially.
+bool IsLineByte(char c) noexcept {
+  constexpr uint32_t kLineBytes = 1u << kCR | 1u << kLF | 1u << 0 | 1u << kEndMark;
+  const auto byte = static_cast<unsigned char>(c);
+  return byte <= kEndMark && ((kLineBytes >> byte) & 1) != 0;
+}
 
 // The index of the first CR, LF, 0x00 or 0x1A at or after `from`, which is
 // below the fill; the fill when there is none.
-[[gnu::always_inline]] inline std::size_t FindLineByte(const TextChannel& in,
-                                                       std::size_t from) noexcept {
+std::size_t FindLineByte(const TextChannel& in, std::size_t from) noexcept {
   std::size_t word = from / 64;
   uint64_t marks = in.marks[word] & (~uint64_t{0} << (from % 64));
   for (;;) {
@@ -202,6 +226,12 @@ using text_channel::PlainLineAt;
     if (++word == kMarkWords) return in.fill;
     marks = in.marks[word];
   }
+}
+
+// The longest line that may be read now: as long as a text may be, and no
+// longer than the text space has room for.
+std::size_t LineRoom() noexcept {
+  return std::min(kMaxTextLength, kTextSpaceBytes - TextSpaceInUse());
 }
 
 void CheckLineLength(std::size_t length) {
@@ -243,8 +273,9 @@ void AddToLine(TextChannel& in, std::string_view bytes) {
 }
 
 // Assembles in `in.line`, after what it holds, the rest of a line, through
-// its line end, by the rules byte by byte.
-void AssembleLine(TextChannel& in) {
+// its line end, by the rules byte by byte; the LF bytes it took.
+std::size_t AssembleLine(TextChannel& in) {
+  std::size_t line_feeds = 0;
   bool after_lf = false;  // the last byte taken was an LF of the line
   char byte;
   while (FillBuffer(in)) {
@@ -261,13 +292,13 @@ void AssembleLine(TextChannel& in) {
       case kEndMark:
         --in.position;
         in.at_end = true;
-        return;
+        return line_feeds;
       case 0:
         after_lf = false;
         break;
       case kLF:
         AddToLine(in, std::string_view(&kLF, 1));
-        ++g_kept_line_feeds;
+        ++line_feeds;
         after_lf = true;
         break;
       default:  // CR
@@ -277,39 +308,42 @@ void AssembleLine(TextChannel& in) {
           break;
         }
         if (PeekByte(in, &byte) && byte == kLF) ++in.position;
-        return;
+        return line_feeds;
     }
   }
+  return line_feeds;
 }
 
-// Takes the next line when it is plain; false, with nothing taken, for any
-// other line.
-[[gnu::always_inline]] inline bool TakePlainLine(TextChannel& in, std::size_t carried,
-                                                 std::string_view* line) noexcept {
-  if (in.at_end || in.position >= in.fill) return false;
-  const std::size_t next = PlainLineAt(in, in.position, in.fill, carried, LineRoom(), line);
-  if (next == 0) return false;
-  in.position = next;
-  return true;
+// Takes the next line when it is plain: it ends at a CR in the buffer, with
+// the byte after the CR there too, holds no other line byte and fits in the
+// room. It starts `carried` bytes in front of the position (the start of a
+// line that went on from the block before). None (no bytes at all), with
+// nothing taken, for any other line.
+std::string_view TakePlainLine(TextChannel& in, std::size_t carried) noexcept {
+  if (in.at_end || in.position >= in.fill) return {};
+  const std::size_t stop = FindLineByte(in, in.position);
+  if (stop + 1 >= in.fill || in.buffer()[stop] != kCR) return {};
+  const std::size_t length = carried + stop - in.position;
+  if (length > LineRoom()) return {};
+  const std::string_view line(in.buffer() + in.position - carried, length);
+  in.position = in.buffer()[stop + 1] == kLF ? stop + 2 : stop + 1;
+  return line;
 }
 
-}  // namespace
-
-namespace text_channel {
-
-std::size_t LineRoom() noexcept {
-  return std::min(kMaxTextLength, kTextSpaceBytes - TextSpaceInUse());
-}
-
-// A line that runs to the end of the block is carried in front of the next
-// block and seen there when it ends plainly; any other is assembled.
-[[gnu::noinline]] bool NextOtherLine(TextChannel& in, std::string_view* line) {
+// Reads the next line into `*line` when TakePlainLine did not take it; false
+// when no byte before the first 0x1A is left. A line that runs to the end of
+// the block is carried in front of the next block and seen there when it
+// ends plainly; any other is assembled.
+bool ReadOtherLine(TextChannel& in, TextLine* line) {
   char byte;
   const bool used_up = in.position >= in.fill;
   if (!PeekByte(in, &byte)) return false;
   // A block the look read: its first line is seen where it lies when it is
   // plain. A line in a block read before is not plain, or it was taken.
-  if (used_up && TakePlainLine(in, 0, line)) return true;
+  if (used_up) {
+    line->bytes = TakePlainLine(in, 0);
+    if (line->bytes.data() != nullptr) return true;
+  }
   in.line.clear();
   if (FindLineByte(in, in.position) == in.fill) {
     const std::size_t carried = in.fill - in.position;
@@ -317,32 +351,24 @@ std::size_t LineRoom() noexcept {
     char* const line_start = in.buffer() - carried;
     std::memmove(line_start, in.buffer() + in.position, carried);
     in.position = in.fill;
-    if (ReadNextBlock(in) && TakePlainLine(in, carried, line)) return true;
+    if (ReadNextBlock(in)) {
+      line->bytes = TakePlainLine(in, carried);
+      if (line->bytes.data() != nullptr) return true;
+    }
     in.line.assign(line_start, carried);
   }
-  AssembleLine(in);
-  *line = in.line;
+  line->kept_line_feeds = AssembleLine(in);
+  line->bytes = in.line;
   return true;
 }
 
+// The open input channel of that number; ends the run with 52 when it is
+// not open, and with `when_output` when it is open for output.
 TextChannel& InputChannel(ChannelNumber channel, ErrorCode when_output) {
   TextChannel* found = FindChannel(channel);
   if (found == nullptr) RaiseFatalError(ErrorCode::BadFileNameOrNumber);
   if (found->direction != Direction::kInput) RaiseFatalError(when_output);
   return *found;
-}
-
-}  // namespace text_channel
-
-namespace {
-
-using text_channel::InputChannel;
-using text_channel::NextOtherLine;
-
-// Reads the next line into `*line`; false when no byte before the first
-// 0x1A is left.
-[[gnu::always_inline]] inline bool NextLine(TextChannel& in, std::string_view* line) {
-  return TakePlainLine(in, 0, line) || NextOtherLine(in, line);
 }
 
 // ---------------------------------------------------------------------------
@@ -418,20 +444,35 @@ bool AtEndOfFile(ChannelNumber channel, CallSite site) {
   return !PeekByte(InputChannel(channel, ErrorCode::BadFileMode), &byte);
 }
 
-void ReadLineInto(ChannelNumber channel, Text& line, CallSite site) {
+namespace {
+
+// The next line of `channel` when it is not plain, read by every rule; the
+// errors of ReadLine are raised here, reported at `site`.
+TextLine ReadOtherLineAt(ChannelNumber channel, CallSite site) {
   const ProgramStep step(site);
   TextChannel& in = InputChannel(channel, ErrorCode::InputPastEndOfFile);
-  line.Clear();
-  std::string_view read;
-  if (!NextLine(in, &read)) RaiseFatalError(ErrorCode::InputPastEndOfFile);
-  line.Append(read);
+  TextLine line;
+  if (!ReadOtherLine(in, &line)) RaiseFatalError(ErrorCode::InputPastEndOfFile);
+  return line;
 }
 
-Text ReadLine(ChannelNumber channel, CallSite site) {
+}  // namespace
+
+TextLine ReadLine(ChannelNumber channel, CallSite site) {
+  // The common line is plain and seen where it lies; nothing can fail there,
+  // so it needs no step of the run.
+  TextChannel* in = FindChannel(channel);
+  if (in != nullptr && in->direction == Direction::kInput) {
+    const std::string_view plain = TakePlainLine(*in, 0);
+    if (plain.data() != nullptr) return TextLine{plain};
+  }
+  return ReadOtherLineAt(channel, site);
+}
+
+void ReadLineInto(ChannelNumber channel, Text& line, CallSite site) {
   const ProgramStep step(site);
-  Text line;
-  ReadLineInto(channel, line);
-  return line;
+  line.Clear();
+  line.Append(ReadLine(channel).bytes);
 }
 
 void WriteText(ChannelNumber channel, std::string_view text, CallSite site) {
@@ -479,4 +520,3 @@ void CloseAllChannelsAfterFailure() noexcept {
   }
 }
 
-std::size_t KeptLineFeeds() noexcept { return g_kept_line_feeds; }

@@ -43,8 +43,20 @@ void OpenForOutput(ChannelNumber channel, std::string_view name,
 /// True when no byte before the first 0x1A is left on an input channel.
 bool AtEndOfFile(ChannelNumber channel, CallSite site = CallSite::current());
 
-/// The next line of an input channel, without its line end.
-Text ReadLine(ChannelNumber channel, CallSite site = CallSite::current());
+/// A line as ReadLine delivers it: its bytes, without the line end, and the
+/// LF bytes among them (line ends without a CR, which did not end the line).
+/// The bytes lie in the channel's buffer and hold until the next operation
+/// on the channel; the text space is not charged for them.
+struct TextLine {
+  std::string_view bytes;
+  std::size_t kept_line_feeds = 0;
+
+  std::string_view view() const noexcept { return bytes; }
+};
+
+/// The next line of an input channel. A line longer than the text space has
+/// room for ends the run with 14, as a text holding it would.
+TextLine ReadLine(ChannelNumber channel, CallSite site = CallSite::current());
 
 /// Reads the next line into `line`, reusing its storage.
 void ReadLineInto(ChannelNumber channel, Text& line, CallSite site = CallSite::current());
@@ -68,10 +80,5 @@ void CloseAllChannels(CallSite site = CallSite::current());
 /// the failure that ended it. A channel whose own write failed was
 /// closed before that failure was raised.
 void CloseAllChannelsAfterFailure() noexcept;
-
-/// How many LF bytes the lines read so far hold: line ends without a CR,
-/// which did not end their lines. Only the general reading meets them, so
-/// the count costs the common line nothing.
-std::size_t KeptLineFeeds() noexcept;
 
 #endif  // KVL71_PRIMS_TEXTFILE_H_

@@ -1,9 +1,11 @@
-// kvl71's command line: --help and --version are answered without a run,
-// any other argument is refused; neither reads, writes or clears anything.
+// kvl71's command line: -h/--help and -V/--version are answered without a
+// run, --check (with --quiet) checks, -C DIR enters DIR first, and anything
+// else is refused with status 2; a refusal reads, writes or clears nothing.
 // The answers of kvl71 and hedview follow the same conventions: --version
 // gives the version, the copyright and the licence, and an answer that
 // standard output does not take ends with status 1 and the reason.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <map>
@@ -12,6 +14,7 @@
 
 #include "support/child.h"
 #include "support/collection.h"
+#include "support/limits.h"
 #include "support/terminal_session.h"
 
 namespace {
@@ -53,7 +56,9 @@ TEST(CommandLine, HelpAndVersionAnswerOnStandardOutputAndTouchNothing) {
   const RunResult help = RunWith(dir, {"--help"});
   EXPECT_EQ(help.exit_status, 0);
   EXPECT_EQ(help.err, "");
-  for (const char* says : {"Usage: kvl71", "KVL.CFG", "current folder", "--check", "man kvl71"}) {
+  EXPECT_EQ(help.out.rfind("Usage: kvl71 [OPTION]...\n", 0), 0u) << help.out;
+  for (const char* says : {"Usage: kvl71", "KVL.CFG", "current folder", "--check", "man kvl71",
+                           "-C, --directory=DIR", "--quiet", "-h, --help", "-V, --version"}) {
     EXPECT_NE(help.out.find(says), std::string::npos) << says;
   }
   EXPECT_EQ(Snapshot(dir.path()), before);
@@ -64,26 +69,179 @@ TEST(CommandLine, HelpAndVersionAnswerOnStandardOutputAndTouchNothing) {
   EXPECT_TRUE(FileExists(dir / "COUNT"));
 }
 
+std::string Joined(const std::vector<std::string>& args) {
+  std::string joined;
+  for (const std::string& arg : args) joined += (joined.empty() ? "'" : " '") + arg + "'";
+  return joined;
+}
+
+// Each wrong command line is told in one line, getopt_long's own or naming
+// the argument, then the pointer to --help; nothing is read or written.
 TEST(CommandLine, AnyOtherArgumentIsAUsageErrorWithStatusTwo) {
   TempDir dir;
   WriteCollection(dir);
   const auto before = Snapshot(dir.path());
-  const std::vector<std::vector<std::string>> cases = {
-      {"x"},      {"-h"},     {"--HELP"},           {"--version=2"},       {""},
-      {"--"},     {"KVL.CFG"}, {"--help", "x"},     {"--version", "--help"}, {"x", "--help"},
-      {"--check", "x"}, {"--check", "--check"}, {"x", "--check"}, {"--CHECK"}, {"-c"},
+  const struct {
+    std::vector<std::string> args;
+    std::string said;
+  } cases[] = {
+      {{"x"}, "unexpected argument 'x'"},
+      {{"-H"}, "invalid option -- 'H'"},
+      {{"--HELP"}, "unrecognized option '--HELP'"},
+      {{"--version=2"}, "option '--version' doesn't allow an argument"},
+      {{""}, "unexpected argument ''"},
+      {{"--"}, "unexpected argument '--'"},
+      {{"--check", "--"}, "unexpected argument '--'"},
+      {{"KVL.CFG"}, "unexpected argument 'KVL.CFG'"},
+      {{"--help", "x"}, "unexpected argument 'x'"},
+      {{"--help", "extra"}, "unexpected argument 'extra'"},
+      {{"--version", "--help"}, "unexpected argument '--help'"},
+      {{"-V", "-h"}, "unexpected argument '--help'"},
+      {{"-hV"}, "unexpected argument '--version'"},
+      {{"--help", "--help"}, "unexpected argument '--help'"},
+      {{"x", "--help"}, "unexpected argument 'x'"},
+      {{"--check", "x"}, "unexpected argument 'x'"},
+      {{"--check", "--check"}, "unexpected argument '--check'"},
+      {{"--check", "--help"}, "unexpected argument '--help'"},
+      {{"--help", "--check"}, "unexpected argument '--check'"},
+      {{"x", "--check"}, "unexpected argument 'x'"},
+      {{"--CHECK"}, "unrecognized option '--CHECK'"},
+      {{"-c"}, "invalid option -- 'c'"},
+      {{"--quiet"}, "--quiet goes only with --check"},
+      {{"--quiet", "--help"}, "unexpected argument '--help'"},
+      {{"--version", "--quiet"}, "unexpected argument '--quiet'"},
+      {{"--check", "--quiet", "--quiet"}, "unexpected argument '--quiet'"},
+      {{"--check=x"}, "option '--check' doesn't allow an argument"},
+      {{"-C"}, "option requires an argument -- 'C'"},
+      {{"--directory"}, "option '--directory' requires an argument"},
+      {{"-C", ".", "stray"}, "unexpected argument 'stray'"},
+      {{"--check", "\x1b]0;T\a"}, "unexpected argument '\\x1B]0;T\\x07'"},
   };
-  for (const auto& args : cases) {
-    SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
-    const RunResult result = RunWith(dir, args);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Joined(c.args));
+    const RunResult result = RunWith(dir, c.args);
     EXPECT_EQ(result.exit_status, 2);
     EXPECT_EQ(result.out, "");
-    ASSERT_FALSE(result.err.empty());
-    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line: " << result.err;
-    EXPECT_NE(result.err.find("usage: kvl71 [--help | --version | --check]"), std::string::npos);
+    EXPECT_EQ(result.err, "kvl71: " + c.said + "\nTry 'kvl71 --help' for more information.\n");
   }
-  // It names the argument that is not understood.
-  EXPECT_NE(RunWith(dir, {"--help", "extra"}).err.find("'extra'"), std::string::npos);
+  EXPECT_EQ(Snapshot(dir.path()), before);
+}
+
+// The command lines that are understood, each against the real binary: what
+// it writes to standard output, its status, and whether the run made the
+// header where the collection lies.
+TEST(CommandLine, EachUnderstoodCommandLineDoesItsJob) {
+  TempDir home;  // where the program is started
+  const std::string help = RunWith(home, {"--help"}).out;
+  const std::string version = RunWith(home, {"--version"}).out;
+  ASSERT_FALSE(help.empty());
+  ASSERT_FALSE(version.empty());
+  enum Out { kHelp, kVersion, kReport, kNothing, kProgress };
+  const struct {
+    std::vector<std::string> args;  // "DIR" stands for the collection's folder, "REL" for it from /
+    bool in_home;                   // the collection lies where the program starts
+    Out out;
+    bool runs;  // the header is written
+  } cases[] = {
+      {{}, true, kProgress, true},
+      {{"-h"}, true, kHelp, false},
+      {{"--help"}, true, kHelp, false},
+      {{"--he"}, true, kHelp, false},  // getopt_long takes a unique abbreviation
+      {{"-V"}, true, kVersion, false},
+      {{"--version"}, true, kVersion, false},
+      {{"--check"}, true, kReport, false},
+      {{"--check", "--quiet"}, true, kNothing, false},
+      {{"--quiet", "--check"}, true, kNothing, false},
+      {{"-C", "DIR"}, false, kProgress, true},
+      {{"-CDIR"}, false, kProgress, true},
+      {{"--directory=DIR"}, false, kProgress, true},
+      {{"--directory", "DIR"}, false, kProgress, true},
+      {{"-C", "DIR", "--check"}, false, kReport, false},
+      {{"--check", "-C", "DIR"}, false, kReport, false},
+      {{"-C", "DIR", "--check", "--quiet"}, false, kNothing, false},
+      {{"-C", "/", "-C", "REL"}, false, kProgress, true},  // each from the one before
+      {{"-C", "DIR", "-C", "."}, false, kProgress, true},
+      {{"-C", "DIR", "--help"}, false, kHelp, false},
+      {{"-C", "DIR", "-V"}, false, kVersion, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Joined(c.args));
+    TempDir there;
+    const TempDir& collection = c.in_home ? home : there;
+    WriteCollection(collection);
+    std::vector<std::string> args;
+    for (std::string arg : c.args) {
+      if (const std::size_t at = arg.find("DIR"); at != std::string::npos) {
+        arg.replace(at, 3, collection.path());
+      } else if (arg == "REL") {
+        arg = collection.path().substr(1);
+      }
+      args.push_back(arg);
+    }
+    const RunResult result = RunWith(home, args);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.err, "");
+    switch (c.out) {
+      case kHelp: EXPECT_EQ(result.out, help); break;
+      case kVersion: EXPECT_EQ(result.out, version); break;
+      case kReport:
+        EXPECT_EQ(
+            result.out.rfind("Configuration: KVL.CFG -> " + collection.path() + "/KVL.CFG", 0), 0u)
+            << result.out;
+        EXPECT_NE(result.out.find("\n1 listing, 0 problems, 0 warnings\n"), std::string::npos);
+        break;
+      case kNothing: EXPECT_EQ(result.out, ""); break;
+      case kProgress:
+        EXPECT_NE(result.out.find("Creating & Updating  DIR1.HED"), std::string::npos)
+            << result.out;
+        break;
+    }
+    EXPECT_EQ(FileExists(collection / "DIR1.HED"), c.runs);
+    EXPECT_EQ(FileExists(collection / "COUNT"), c.runs);
+    if (!c.in_home) {
+      EXPECT_FALSE(FileExists(home / "COUNT"));
+    }
+    std::filesystem::remove(collection / "DIR1.HED");
+    std::filesystem::remove(collection / "COUNT");
+  }
+}
+
+// A folder of -C that cannot be entered: the reason on standard error,
+// status 4, nothing done.
+TEST(CommandLine, AFolderThatCannotBeEnteredEndsWithStatusFour) {
+  TempDir dir;
+  WriteCollection(dir);
+  MakeDir(dir / "closed");
+  chmod((dir / "closed").c_str(), 0700);
+  const auto before = Snapshot(dir.path());
+  const struct {
+    std::string folder;
+    bool as_nobody;
+    std::string reason;
+  } cases[] = {
+      {dir / "gone", false, "No such file or directory"},
+      {"", false, "No such file or directory"},
+      {dir / "KVL.CFG", false, "Not a directory"},
+      {dir / "closed", true, "Permission denied"},
+  };
+  for (const auto& c : cases) {
+    if (c.as_nobody && !CanBecomeNobody()) continue;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-C", c.folder},
+          {"-C", c.folder, "--check"},
+          {"--directory=" + c.folder, "--check", "--quiet"}}) {
+      SCOPED_TRACE(Joined(args));
+      RunOptions options;
+      options.cwd = dir.path();
+      options.args = args;
+      options.as_nobody = c.as_nobody;
+      const RunResult result = RunKvl71(options);
+      EXPECT_EQ(result.exit_status, 4);
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.err,
+                "kvl71: cannot enter the folder '" + c.folder + "': " + c.reason + "\n");
+    }
+  }
   EXPECT_EQ(Snapshot(dir.path()), before);
 }
 

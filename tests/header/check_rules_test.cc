@@ -80,6 +80,12 @@ TEST(CheckRules, SizeFieldReadings) {
       {"README        ", R::kNoNumber},
       {"README          <DIR>", R::kNoNumber},
       {"A.ZIP                 01-15-94", R::kNoNumber},  // all blank, with digits past it
+      {"BIG.ZIP       123456789", R::kRunsOnPastField},    // counts 1,234,567
+      {"BIG.ZIP       1234567 01-15-94", R::kNumber},       // seven digits fill the field
+      {"BIG.ZIP        1234567", R::kRunsOnPastField},    // one column late
+      {"BIG.ZIP         1 2 34", R::kRunsOnPastField},    // blanks between, then on
+      {"BIG.ZIP       1234567-", R::kNumber},             // no digit after it
+      {"BIG.ZIP             7X", R::kNumber},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -92,8 +98,84 @@ TEST(CheckRules, SizeFieldReadings) {
       EXPECT_EQ(size, 0);
     } else if (c.reading == R::kCutBySeparator) {
       EXPECT_LT(size, 100000);
+    } else if (c.reading == R::kRunsOnPastField) {
+      EXPECT_LT(size, 10000000);
+      EXPECT_NE(RunOnSize(c.line).find(" reads as "), std::string::npos);
+    }
+    if (c.reading != R::kRunsOnPastField) {
+      EXPECT_EQ(RunOnSize(c.line), "");
     }
   }
+}
+
+TEST(CheckRules, RunOnSizesSayWhatTheLineHoldsAndWhatIsRead) {
+  EXPECT_EQ(RunOnSize("BIG.ZIP       123456789"), "123456789 reads as 1234567");
+  EXPECT_EQ(RunOnSize("BIG.ZIP          12345678 01-15-94"), "12345678 reads as 1234");
+  EXPECT_EQ(RunOnSize("BIG.ZIP       1234567 01-15-94"), "");
+}
+
+// Each rule of full names that refuses a name, as the name code notes it
+// when it refuses a real name, and the names the eight-character rule makes.
+TEST(CheckRules, TheRuleThatRefusedANameIsNamed) {
+  struct Case {
+    std::string name;
+    std::string said;  // empty: the name is taken
+  };
+  const std::vector<Case> cases = {
+      {"A+B\\DIR1", "the character \"+\" (0x2B) is not allowed in file names"},
+      {"LISTS\\DIR1|", "the character \"|\" (0x7C) is not allowed in file names"},
+      {"TAB\tX\\DIR1", "the character \"\\x09\" (0x09) is not allowed in file names"},
+      {"CAF\x82\\DIR1", "the character \"\xC3\xA9\" (0x82) is not allowed in file names"},
+      {"X.YDIR1.HED", "a second dot after \"X.YDIR1\": a name has one dot at most"},
+      {"LISTINGFILE.TXT",
+       "a second dot after \"LISTINGF.ILE\": a name has one dot at most (the eight-character rule "
+       "put in the first)"},
+      {"\\..\\DIR1", "\"..\" goes above the root folder"},
+      {"..X\\DIR1", "a name begins with \"..\" and goes on (\"..X\")"},
+      {"LISTS\\DIR*", "the wildcard \"*\" in the last name \"DIR*\""},
+      {"LISTS\\D?R1", "the wildcard \"?\" in the last name \"D?R1\""},
+      {"\\" + std::string(130, 'A'), "the full name is longer than 129 characters"},
+      {"L*\\DIR1", ""},  // a wildcard in a folder is passed on
+      {"DOWNLOADS\\DIR1", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string full_name;
+    const int status = testsupport::EndStatusOf([&] { FormFullName(c.name, &full_name); });
+    EXPECT_EQ(status, c.said.empty() ? -1 : 64);
+    EXPECT_EQ(BrokenNameRule(LastFullNameNotes()), c.said);
+  }
+}
+
+TEST(CheckRules, NamesTheEightCharacterRuleMade) {
+  struct Case {
+    std::string name;
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {"DOWNLOADS\\DIR1", "DOWNLOADS became DOWNLOAD.S"},
+      {"downloads\\DIR1", "DOWNLOADS became DOWNLOAD.S"},
+      {"\\MY-LISTINGS\\NEWFILES\\DIR12", "MY-LISTINGS became MY-LISTI.NGS"},
+      {"LISTSDIR12", "LISTSDIR12 became LISTSDIR.12"},
+      {"DOWNLOADS\\..\\DIR1", ""},  // dropped again by ".."
+      {"LISTS\\DIR1", ""},
+      {"ABCDEFGH.IJK\\DIR1", ""},     // its own dot
+      {"ABCDEFGHIJ\\KLMNOPQRS", "ABCDEFGHIJ became ABCDEFGH.IJ, KLMNOPQRS became KLMNOPQR.S"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string full_name;
+    ASSERT_EQ(testsupport::EndStatusOf([&] { FormFullName(c.name, &full_name); }), -1);
+    EXPECT_EQ(EightCharacterNames(LastFullNameNotes(), full_name), c.said) << full_name;
+  }
+}
+
+TEST(CheckRules, PathsAsShellWords) {
+  EXPECT_EQ(ShellWord("/srv/lists/DIR1"), "/srv/lists/DIR1");
+  EXPECT_EQ(ShellWord("/srv/my lists/DIR1"), "'/srv/my lists/DIR1'");
+  EXPECT_EQ(ShellWord("/srv/it's/DIR1"), "'/srv/it'\\''s/DIR1'");
+  EXPECT_EQ(ShellWord("/srv/$HOME/DIR1"), "'/srv/$HOME/DIR1'");
+  EXPECT_EQ(ShellWord(""), "''");
 }
 
 TEST(CheckRules, TextsAreShownAsADisplayShowsThem) {

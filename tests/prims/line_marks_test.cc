@@ -25,12 +25,11 @@ std::string Way(MarkWay way) {
   switch (way) {
     case MarkWay::kBytes: return "bytes";
     case MarkWay::kSse2: return "SSE2";
-    case MarkWay::kAvx2: return "AVX2";
   }
   return "?";
 }
 
-// Every way this processor has, and the one MarkLineBytes takes, marks
+// Every way this build has, and the one MarkLineBytes takes, marks
 // exactly the bytes up to 0x1A below the fill, whatever the marks held from
 // an earlier block.
 TEST(LineMarks, EveryWayMarksTheBytesUpTo0x1ABelowTheFill) {
@@ -41,7 +40,7 @@ TEST(LineMarks, EveryWayMarksTheBytesUpTo0x1ABelowTheFill) {
   // meets both sides of it.
   const unsigned char kinds[] = {0x00, 0x0A, 0x0D, 0x19, 0x1A, 0x1B, 0x20, 0x7F, 0x80, 0xFF, 'a'};
   int ways = 0;
-  for (const MarkWay way : {MarkWay::kBytes, MarkWay::kSse2, MarkWay::kAvx2}) {
+  for (const MarkWay way : {MarkWay::kBytes, MarkWay::kSse2}) {
     if (!CanMark(way)) continue;
     ++ways;
     for (int round = 0; round < 200; ++round) {

@@ -10,12 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "prims/line_walk.h"
 #include "prims/lifecycle.h"
 #include "prims/run.h"
 #include "prims/text_space.h"
@@ -39,11 +39,19 @@ constexpr int kNoEnd = -1;  // the body returned without ending the run
 
 class TextFileTest : public testsupport::WorkFolderTest {
  protected:
-  // Every line of a file as a reader sees it that tests the end first.
+  // Every line of a file as a reader sees it that tests the end first, as a
+  // scan reads them; the text space holds nothing for the lines.
   std::vector<std::string> LinesOf(const std::string& name) {
     std::vector<std::string> lines;
     OpenForInput(1, name);
-    while (!AtEndOfFile(1)) lines.emplace_back(ReadLine(1).view());
+    const std::size_t open = TextSpaceInUse();
+    while (!AtEndOfFile(1)) {
+      const TextLine line = ReadLine(1);
+      EXPECT_EQ(TextSpaceInUse(), open) << "line " << lines.size() + 1;
+      EXPECT_EQ(line.kept_line_feeds, static_cast<std::size_t>(std::ranges::count(line.bytes, '\n')))
+          << "line " << lines.size() + 1;
+      lines.emplace_back(line.bytes);
+    }
     CloseChannel(1);
     return lines;
   }
@@ -51,20 +59,6 @@ class TextFileTest : public testsupport::WorkFolderTest {
   std::vector<std::string> LinesOfContent(const std::string& content) {
     WriteFile(PathOf("IN.TXT"), content);
     return LinesOf("IN.TXT");
-  }
-
-  // Every line of a file as a scan reads it, through the line walk; the text
-  // space holds nothing for the lines.
-  std::vector<std::string> ScannedLinesOf(const std::string& name) {
-    std::vector<std::string> lines;
-    OpenForInput(1, name);
-    const std::size_t open = TextSpaceInUse();
-    ReadEachLine(1, [&](std::string_view line) {
-      EXPECT_EQ(TextSpaceInUse(), open) << "line " << lines.size() + 1;
-      lines.emplace_back(line);
-    });
-    CloseChannel(1);
-    return lines;
   }
 
   ino_t InodeOf(const std::string& relative) {
@@ -117,8 +111,6 @@ TEST_F(TextFileTest, LinesDeliveredForEachFileContent) {
   for (const auto& c : cases) {
     EXPECT_EQ(LinesOfContent(c.content), c.lines)
         << "content of " << c.content.size() << " bytes: " << testing::PrintToString(c.content);
-    EXPECT_EQ(ScannedLinesOf("IN.TXT"), c.lines)
-        << "content of " << c.content.size() << " bytes: " << testing::PrintToString(c.content);
   }
 }
 
@@ -164,7 +156,6 @@ TEST_F(TextFileTest, LongLinesAndBlockBoundaries) {
   for (const auto& c : cases) {
     EXPECT_EQ(LinesOfContent(c.content), c.lines)
         << "content of " << c.content.size() << " bytes";
-    EXPECT_EQ(ScannedLinesOf("IN.TXT"), c.lines) << "content of " << c.content.size() << " bytes";
   }
 }
 
@@ -188,7 +179,7 @@ TEST_F(TextFileTest, ManyLinesOfEveryLengthAcrossBlocks) {
   EXPECT_EQ(LinesOfContent(content), expected);
 }
 
-TEST_F(TextFileTest, LinesReadAndScannedAreThoseOfThePlainModel) {
+TEST_F(TextFileTest, LinesReadAreThoseOfThePlainModel) {
   // Lines seen in the buffer and lines assembled across block ends, around
   // every byte a line treats specially and other control bytes up to 0x1A.
   const std::string specials("\r\n\0\x1a\t\x01\x19\x1b", 8);
@@ -238,15 +229,13 @@ TEST_F(TextFileTest, LinesReadAndScannedAreThoseOfThePlainModel) {
     const Lines model = testsupport::ModelLines(content);
     ASSERT_EQ(LinesOf("IN.TXT"), model)
         << "content of " << content.size() << " bytes: " << testing::PrintToString(content);
-    ASSERT_EQ(ScannedLinesOf("IN.TXT"), model)
-        << "content of " << content.size() << " bytes: " << testing::PrintToString(content);
   }
 }
 
-// A scanned line is checked against the room the text space has, as a text
+// A line read is checked against the room the text space has, as a text
 // holding it would be: 14 when it does not fit, whether it lies in the
 // buffer or is assembled, and not when it just fits.
-TEST_F(TextFileTest, ScannedLineMustFitInTheTextSpace) {
+TEST_F(TextFileTest, LineReadMustFitInTheTextSpace) {
   const std::string a600(600, 'a');
   for (const std::string& first : {std::string("ABCDE"), a600}) {
     WriteFile(PathOf("IN"), first + "\r\n");
@@ -256,7 +245,7 @@ TEST_F(TextFileTest, ScannedLineMustFitInTheTextSpace) {
                   Text hog(std::string(kMaxTextLength, 'x'));
                   Text rest(std::string(kTextSpaceBytes - TextSpaceInUse() - first.size() + 1 - spare, 'x'));
                   Lines seen;
-                  ReadEachLine(1, [&](std::string_view line) { seen.emplace_back(line); });
+                  while (!AtEndOfFile(1)) seen.emplace_back(ReadLine(1).bytes);
                   EXPECT_EQ(seen, Lines{first});
                   CloseChannel(1);
                 }),
@@ -266,26 +255,57 @@ TEST_F(TextFileTest, ScannedLineMustFitInTheTextSpace) {
   }
   EXPECT_EQ(EndStatusOf([] {
               OpenForOutput(2, "OUT");
-              ReadEachLine(2, [](std::string_view) {});
+              AtEndOfFile(2);
             }),
             54);
-  EXPECT_EQ(EndStatusOf([] { ReadEachLine(3, [](std::string_view) {}); }), 52);
+  EXPECT_EQ(EndStatusOf([] {
+              OpenForOutput(2, "OUT");
+              ReadLine(2);
+            }),
+            62);
+  EXPECT_EQ(EndStatusOf([] { AtEndOfFile(3); }), 52);
+  EXPECT_EQ(EndStatusOf([] { ReadLine(3); }), 52);
 }
 
-// The lines a walk sees are each checked against the room: the lines before
-// one that does not fit are seen, and reaching it ends the run with 14, also
+// Each line is checked against the room as it is read: the lines before one
+// that does not fit are read, and reaching it ends the run with 14, also
 // when it lies whole in the block with them.
-TEST_F(TextFileTest, WalkSeesTheLinesBeforeOneThatDoesNotFit) {
+TEST_F(TextFileTest, LinesBeforeOneThatDoesNotFitAreRead) {
   WriteFile(PathOf("IN"), "AB\r\nCDE\r\nFGHIJ\r\n");
   Lines seen;
   EXPECT_EQ(EndStatusOf([&] {
               OpenForInput(1, "IN");
               Text hog(std::string(kMaxTextLength, 'x'));
               Text rest(std::string(kTextSpaceBytes - TextSpaceInUse() - 3, 'x'));
-              ReadEachLine(1, [&](std::string_view line) { seen.emplace_back(line); });
+              while (!AtEndOfFile(1)) seen.emplace_back(ReadLine(1).bytes);
             }),
             14);
   EXPECT_EQ(seen, (Lines{"AB", "CDE"}));
+}
+
+// The LF bytes a line holds come back with it, wherever the line lies.
+TEST_F(TextFileTest, LineTellsTheLineFeedsItKept) {
+  const std::string a510(510, 'a');
+  struct Case {
+    std::string content;
+    std::vector<std::size_t> kept;
+  };
+  const std::vector<Case> cases = {
+      {"A\r\nB\r\n", {0, 0}},
+      {"A\nB\n", {2}},
+      {"A\n\n\r\rB\r\nC\nD", {2, 0, 1}},
+      {a510 + "\r\nB\nC\r\nD", {0, 1, 0}},
+      {a510 + "x\nB\r\nC\r\n", {1, 0}},
+      {a510 + "\nx\r\n\n", {1, 1}},
+  };
+  for (const Case& c : cases) {
+    WriteFile(PathOf("IN"), c.content);
+    std::vector<std::size_t> kept;
+    OpenForInput(1, "IN");
+    while (!AtEndOfFile(1)) kept.push_back(ReadLine(1).kept_line_feeds);
+    CloseChannel(1);
+    EXPECT_EQ(kept, c.kept) << testing::PrintToString(c.content);
+  }
 }
 
 TEST_F(TextFileTest, ReadLineIntoReplacesWhatTheLineHeld) {
@@ -302,7 +322,6 @@ TEST_F(TextFileTest, ReadLineIntoReplacesWhatTheLineHeld) {
 TEST_F(TextFileTest, LineBeyondTheLongestTextEndsTheRun) {
   WriteFile(PathOf("MAX"), std::string(kMaxTextLength, 'x') + "\r\n");
   EXPECT_EQ(LinesOf("MAX"), Lines{std::string(kMaxTextLength, 'x')});
-  EXPECT_EQ(ScannedLinesOf("MAX"), Lines{std::string(kMaxTextLength, 'x')});
   WriteFile(PathOf("OVER"), std::string(kMaxTextLength + 1, 'x'));
   EXPECT_EQ(EndStatusOf([] {
               OpenForInput(1, "OVER");
@@ -311,7 +330,8 @@ TEST_F(TextFileTest, LineBeyondTheLongestTextEndsTheRun) {
             14);
   EXPECT_EQ(EndStatusOf([] {
               OpenForInput(1, "OVER");
-              ReadEachLine(1, [](std::string_view) {});
+              Text line;
+              ReadLineInto(1, line);
             }),
             14);
 }
