@@ -192,7 +192,6 @@ BENCHMARK(BM_FormatFigure)->Arg(0)->Arg(1);
 }  // namespace
 
 int main(int argc, char** argv) {
-  SetInProcessRuns(true);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

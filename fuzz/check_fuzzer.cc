@@ -16,7 +16,7 @@
 #include "fuzz_support.h"
 #include "header/check.h"
 #include "header/driver.h"
-#include "prims/run.h"
+#include "prims/lifecycle.h"
 #include "prims/text_space.h"
 #include "support/in_process.h"
 
@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     at += line.size();
   }
 
-  const int run = testsupport::EndStatusOf([] { UpdateAllHeaders(); });
+  const int raised = testsupport::EndStatusOf([] { UpdateAllHeaders(); });
+  const int run = raised < 0 ? 0 : raised;  // it returns when complete
   const bool agree = run == 0 ? check.status == 0 || check.status == 1 : check.status == run;
   if (!agree) {
     fuzzsupport::Fail("the check gives " + std::to_string(check.status) + ", the run " +

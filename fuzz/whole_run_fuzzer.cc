@@ -17,7 +17,7 @@
 
 #include "fuzz_support.h"
 #include "header/driver.h"
-#include "prims/run.h"
+#include "prims/lifecycle.h"
 #include "prims/text_space.h"
 #include "support/in_process.h"
 
@@ -47,8 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::vector<std::string_view> parts = fuzzsupport::WriteCollectionOf(input);
   const std::set<std::string> given = fuzzsupport::FilesHere();
 
-  const int status = testsupport::EndStatusOf([] { UpdateAllHeaders(); });
-  if (status < 0) fuzzsupport::Fail("the run returned without ending", input);
+  testsupport::EndStatusOf([] { UpdateAllHeaders(); });
   if (TextSpaceInUse() != 0) {
     fuzzsupport::Fail("text space still held after the run: " +
                           std::to_string(TextSpaceInUse()), input);

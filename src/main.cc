@@ -26,8 +26,11 @@
 #include <vector>
 
 #include "header/check.h"
+#include "header/config.h"
 #include "header/driver.h"
+#include "host/folder_lock.h"
 #include "host/process.h"
+#include "prims/lifecycle.h"
 #include "prims/run.h"
 #include "version.h"
 
@@ -182,10 +185,21 @@ int EnterFolders(const std::vector<std::string>& folders) {
   return 0;
 }
 
-// The run of the collection in the current folder; it ends the process.
+// The run of the collection in the current folder: waits its turn in the
+// folder, writes every header and ends the process. A failure comes back
+// here, where the run is ended by it; the lock is let go once every file is
+// closed, so that no later run waits for the key prompt.
 [[noreturn]] void RunTheCollection() {
+  host::PrepareProcess();  // first: the lock's messages need standard error
+  host::LockWorkingFolder(kConfigFileName);
   StartRun();
-  UpdateAllHeaders();
+  const FatalError failure = *FailureOf([] {
+    UpdateAllHeaders();
+    EndRun();
+  });
+  CloseRunAfterFailure(failure);
+  host::UnlockWorkingFolder();
+  EndRunAfterFailure(failure.code);
 }
 
 }  // namespace

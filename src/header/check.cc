@@ -89,12 +89,10 @@ std::string NotRegularFile(host::EntryKind kind) {
 // with, 0 when it completes.
 template <typename Step>
 int Attempt(Step&& step) {
-  try {
-    step();
-  } catch (const RunEnded& ended) {
-    return ended.status;
-  }
-  return 0;
+  const std::optional<FatalError> failure = FailureOf(step);
+  if (!failure) return 0;
+  CloseAllChannelsAfterFailure();
+  return static_cast<int>(failure->code);
 }
 
 // Runs an open of the run's through a look-only file system: nothing is
@@ -110,11 +108,7 @@ int Look(Open&& open, host::FileRequest* request) {
 // The full name a name opens under; empty when it breaks the rules.
 std::string FullNameOf(std::string_view name) {
   std::string full_name;
-  try {
-    FormFullName(name, &full_name);
-  } catch (const RunEnded&) {
-    full_name.clear();
-  }
+  if (FailureOf([&] { FormFullName(name, &full_name); })) full_name.clear();
   return full_name;
 }
 
@@ -551,7 +545,6 @@ int CheckAndReport(bool quiet) {
 }
 
 CheckOutcome CheckCollection() {
-  SetInProcessRuns(true);
   Checker checker;
   CheckOutcome outcome = checker.Run();
   CloseAllChannels();

@@ -38,8 +38,8 @@ struct CheckOutcome {
   int status = 0;
 };
 
-/// Checks the collection in the current folder. It makes runs end
-/// in-process (see SetInProcessRuns), and every channel is closed after it.
+/// Checks the collection in the current folder; every channel is closed
+/// after it.
 CheckOutcome CheckCollection();
 
 /// Readies the process as a run does, checks the collection in the current

@@ -26,7 +26,7 @@ Text ListingFileName(const HeaderConfig& config, int16_t n) {
 
 void LoadHeaderConfig(HeaderConfig& config) {
   CreateTextTable(config.ConfigLines, kConfigLineSlots);
-  OpenForInput(kConfigChannel, "KVL.CFG");
+  OpenForInput(kConfigChannel, kConfigFileName);
   while (!AtEndOfFile(kConfigChannel)) {
     if (config.ConfigLineCount == kConfigLineSlots) {
       RaiseFatalError(ErrorCode::SubscriptOutOfRange);

@@ -11,9 +11,13 @@
 #define KVL71_HEADER_CONFIG_H_
 
 #include <cstdint>
+#include <string_view>
 
 #include "prims/text.h"
 #include "prims/text_table.h"
+
+/// The configuration's name, in the current folder.
+inline constexpr std::string_view kConfigFileName = "KVL.CFG";
 
 inline constexpr int16_t kConfigLineSlots = 250;
 inline constexpr int16_t kMaxDirectoryCount = kConfigLineSlots - 9;

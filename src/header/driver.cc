@@ -6,7 +6,6 @@
 #include "header/scanner.h"
 #include "header/writer.h"
 #include "prims/console.h"
-#include "prims/run.h"
 
 void UpdateAllHeaders() {
   ClearConsole();
@@ -26,5 +25,4 @@ void UpdateAllHeaders() {
     WriteHeaderFile(JoinTexts(listing_file_name, kHeaderSuffix), header);
     totals = ListingTotals{};
   }
-  EndRun();
 }

@@ -3,7 +3,8 @@
 #define KVL71_HEADER_DRIVER_H_
 
 /// Clears the console, loads KVL.CFG and writes the header of every listing
-/// it names; ends the run (it never returns).
-[[noreturn]] void UpdateAllHeaders();
+/// it names; returns with every file closed. A failure raises its fatal
+/// error (prims/run.h) and stops it where it is.
+void UpdateAllHeaders();
 
 #endif  // KVL71_HEADER_DRIVER_H_

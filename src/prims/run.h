@@ -1,16 +1,17 @@
-// The run lifecycle: how a run starts, how it ends normally, and the one path
-// by which every failure ends it.
+// The one path by which every failure ends a run: the failing operation
+// raises a fatal error, which stops it where it is and carries the error's
+// number and the address of the program step up to the one place that ends
+// the run (the process entry, see prims/lifecycle.h) or to the check.
 //
 // The fatal error report is, byte for byte:
 //   CR LF, the message, " in module ", "KVL71   ", " at address ",
 //   SSSS ":" OOOO (upper-case hexadecimal), CR LF,
 // where SSSS:OOOO names the step of the program whose operation failed.
-// A failed run exits with its error number as the status; a complete one
-// exits with 0.
 #ifndef KVL71_PRIMS_RUN_H_
 #define KVL71_PRIMS_RUN_H_
 
 #include <cstdint>
+#include <optional>
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -37,19 +38,30 @@ CodeLocation LocationOf(const CallSite& site) noexcept;
 /// The bytes of the fatal error report for `code` raised at `where`.
 std::string FatalReport(ErrorCode code, CodeLocation where);
 
-/// The start-up steps: record whether standard input and output are the
-/// console and read the state of the display.
-void StartRun();
+/// A failure on its way to the end of the run: its number and the address
+/// its report shows.
+struct FatalError {
+  ErrorCode code;
+  CodeLocation where;
+};
 
-/// The normal end: closes every channel and exits with status 0.
-[[noreturn]] void EndRun();
-
-/// Ends the run with `code`: writes the report to standard output, closes
-/// every channel with its buffered bytes, shows the key prompt when standard
-/// input and output are both the console, and exits with status `code`.
-/// The report names the program step in progress (see ProgramStep), else
-/// `site`.
+/// Stops the failing operation: throws the FatalError of `code` at the
+/// program step in progress (see ProgramStep), else at `site`. Nothing is
+/// written or closed here; whoever catches it ends the run.
 [[noreturn]] void RaiseFatalError(ErrorCode code, CallSite site = CallSite::current());
+
+/// Runs `step` and gives back the fatal error it raised, none when it
+/// returned. The error is a plain copy by then: whatever ends the run after
+/// it (the process exit included) holds nothing of the throw.
+template <typename Step>
+std::optional<FatalError> FailureOf(Step&& step) {
+  try {
+    step();
+  } catch (const FatalError& failure) {
+    return failure;
+  }
+  return std::nullopt;
+}
 
 namespace run_internal {
 // Whether an operation holds a ProgramStep, and where it was called. Every
@@ -80,15 +92,5 @@ class ProgramStep {
  private:
   bool outermost_;
 };
-
-/// Thrown instead of ending the process when runs are in-process (tests and
-/// fuzzing): the run's end status, 0 or the error number.
-struct RunEnded {
-  int status;
-};
-
-/// Makes the end of a run throw `RunEnded` rather than exit the process.
-/// In-process runs write no report and show no prompt.
-void SetInProcessRuns(bool in_process) noexcept;
 
 #endif  // KVL71_PRIMS_RUN_H_

@@ -1,15 +1,20 @@
 // Runs in one folder take turns: many runs started at once on a collection
 // of many small listings, each with figures of its own, write every header
-// as a lone run writes it and end as a lone run ends; a run waits while the
-// folder is locked; and a user's lock around the run on KVL.CFG, as older
+// as a lone run writes it and end as a lone run ends, also in a folder they
+// cannot read; a run waits while the folder is locked, and says so on
+// standard error when it has waited a second; a run where no lock can be had
+// says so and goes on; and a user's lock around the run on KVL.CFG, as older
 // advice had it, still works.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,6 +24,7 @@
 
 #include "support/child.h"
 #include "support/collection.h"
+#include "support/limits.h"
 
 namespace {
 
@@ -61,6 +67,11 @@ RunOptions RunIn(const TempDir& dir, const std::string& program_args = "") {
   return options;
 }
 
+// The one line on standard error of a run that waited for the lock in `dir`.
+std::string WaitingLine(const TempDir& dir) {
+  return "kvl71: waiting for the run in progress in " + dir.path() + "\n";
+}
+
 // A program and how to start it.
 struct Launch {
   std::string program;
@@ -90,15 +101,17 @@ void ExpectEveryRunAsTheLoneRun(const std::vector<RunResult>& runs, const RunRes
     SCOPED_TRACE("run " + std::to_string(k));
     EXPECT_EQ(runs[k].exit_status, 0) << runs[k].err;
     EXPECT_EQ(runs[k].out, lone.out);
-    EXPECT_EQ(runs[k].err, "");
+    // A run that waited a second for its turn says so, once.
+    if (runs[k].err != WaitingLine(dir)) {
+      EXPECT_EQ(runs[k].err, "");
+    }
   }
   const auto headers = Headers(dir);
   int foreign = 0;
   for (const auto& [name, bytes] : lone_headers) {
     if (headers.at(name) != bytes) ++foreign;
   }
-  EXPECT_EQ(foreign, 0) << foreign << " of " << kListings
-                        << " headers differ from the lone run's";
+  EXPECT_EQ(foreign, 0) << foreign << " of " << kListings << " headers differ from the lone run's";
   EXPECT_EQ(ReadFile(dir / "COUNT"), "   200\r\n 40,000\r\n");
 }
 
@@ -107,6 +120,7 @@ TEST(ConcurrentRuns, FortyRunsAtOnceWriteTheHeadersOfALoneRun) {
   WriteCollection(dir);
   const RunResult lone = RunKvl71(RunIn(dir));
   ASSERT_EQ(lone.exit_status, 0) << lone.out;
+  EXPECT_EQ(lone.err, "") << "a run that does not wait says nothing";
   const auto lone_headers = Headers(dir);
   // The figures are the listing's own: listing 7 has 7 files and 49 K.
   // Line 6 from each label to the end of its cell.
@@ -119,9 +133,46 @@ TEST(ConcurrentRuns, FortyRunsAtOnceWriteTheHeadersOfALoneRun) {
   ExpectEveryRunAsTheLoneRun(runs, lone, lone_headers, dir);
 }
 
-TEST(ConcurrentRuns, ARunWaitsWhileTheFolderIsLocked) {
+// A folder the runs may enter and write but not read (mode 0333, runs as
+// nobody): they take turns all the same. (A file is made there only when
+// the folder can be read, so COUNT and the headers are made beforehand.)
+TEST(ConcurrentRuns, FortyRunsAtOnceInAFolderTheyCannotReadWriteTheHeadersOfALoneRun) {
+  if (!CanBecomeNobody()) GTEST_SKIP() << kNeedsRoot;
   TempDir dir;
   WriteCollection(dir);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+  RunOptions as_nobody = RunIn(dir);
+  as_nobody.as_nobody = true;
+  ASSERT_EQ(RunKvl71(as_nobody).exit_status, 0);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0333), 0);
+  const RunResult lone = RunKvl71(as_nobody);
+  ASSERT_EQ(lone.exit_status, 0) << lone.out << lone.err;
+  EXPECT_EQ(lone.err, "");
+  const auto lone_headers = Headers(dir);
+  for (const auto& [name, bytes] : lone_headers) ASSERT_EQ(bytes.size(), 750u) << name;
+
+  const auto runs = RunAtOnce(kRuns, [&](int) { return Launch{Kvl71Binary(), as_nobody}; });
+  ExpectEveryRunAsTheLoneRun(runs, lone, lone_headers, dir);
+}
+
+// Polls `path` until it holds something or ten seconds are over.
+std::string ReadWhenWritten(const std::string& path) {
+  for (int tries = 0; tries < 200; ++tries) {
+    std::error_code not_yet;  // the child makes the file
+    const auto size = std::filesystem::file_size(path, not_yet);
+    if (!not_yet && size > 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return ReadFile(path);
+}
+
+TEST(ConcurrentRuns, ARunWaitsWhileTheFolderIsLockedAndSaysSoOnce) {
+  TempDir dir;
+  WriteCollection(dir);
+  const RunResult lone = RunKvl71(RunIn(dir));
+  ASSERT_EQ(lone.exit_status, 0);
+  std::filesystem::remove(dir / "COUNT");
+  std::filesystem::remove(dir / "DIR1.HED");
   // Not passed on to the run: the lock would go with the copy.
   const int folder = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(folder, 0);
@@ -131,11 +182,95 @@ TEST(ConcurrentRuns, ARunWaitsWhileTheFolderIsLocked) {
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
   int status = 0;
   EXPECT_EQ(::waitpid(run.pid, &status, WNOHANG), 0) << "the run did not wait";
+  EXPECT_EQ(ReadFile(run.err_path), "") << "the notice came before a second had passed";
+  EXPECT_EQ(ReadWhenWritten(run.err_path), WaitingLine(dir));
+  // Still waiting, with nothing on standard output and nothing written.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_EQ(::waitpid(run.pid, &status, WNOHANG), 0) << "the run did not wait";
+  EXPECT_EQ(ReadFile(run.out_path), "");
   EXPECT_FALSE(FileExists(dir / "COUNT"));
   EXPECT_FALSE(FileExists(dir / "DIR1.HED"));
   ::close(folder);
   const RunResult result = FinishProgram(run);
   EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.out, lone.out);
+  EXPECT_EQ(result.err, WaitingLine(dir)) << "said more than once";
+  EXPECT_EQ(ReadFile(dir / "COUNT"), "   200\r\n 40,000\r\n");
+}
+
+// Polls until another process holds the lock on `dir`, for ten seconds at
+// most; returns whether one did.
+bool HeldElsewhere(const TempDir& dir) {
+  const int folder = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return false;
+  bool held = false;
+  for (int tries = 0; tries < 200 && !held; ++tries) {
+    held = ::flock(folder, LOCK_EX | LOCK_NB) != 0;
+    if (!held) {
+      ::flock(folder, LOCK_UN);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  ::close(folder);
+  return held;
+}
+
+// The lock held by a real run, one that waits on a listing that is a FIFO:
+// a second run started meanwhile says once that it waits and does its work
+// when the first one is done.
+TEST(ConcurrentRuns, ARunWaitsForARunInProgressAndSaysSo) {
+  TempDir dir;
+  WriteFile(dir / "KVL.CFG", SampleConfig({"Held"}, ""));
+  ASSERT_EQ(::mkfifo((dir / "DIR1").c_str(), 0644), 0);
+  TempDir first_capture;
+  const StartedProgram first = StartProgram(Kvl71Binary(), RunIn(dir), first_capture);
+  ASSERT_TRUE(HeldElsewhere(dir)) << "the first run did not take the lock";
+  TempDir second_capture;
+  const StartedProgram second = StartProgram(Kvl71Binary(), RunIn(dir), second_capture);
+  EXPECT_EQ(ReadWhenWritten(second.err_path), WaitingLine(dir));
+  int status = 0;
+  EXPECT_EQ(::waitpid(second.pid, &status, WNOHANG), 0) << "the second run did not wait";
+  EXPECT_FALSE(FileExists(dir / "COUNT"));
+
+  // The first run reads its listing and ends; the second reads the FIFO in
+  // turn, when a writer opens it.
+  {
+    std::ofstream fifo(dir / "DIR1");
+    fifo << EntryLine("A.ZIP", 3000) << "\r\n";
+  }
+  const RunResult first_result = FinishProgram(first);
+  EXPECT_EQ(first_result.exit_status, 0);
+  EXPECT_EQ(first_result.err, "");
+  {
+    std::ofstream fifo(dir / "DIR1");
+    fifo << EntryLine("B.ZIP", 5000) << "\r\n" << EntryLine("C.ZIP", 5000) << "\r\n";
+  }
+  const RunResult second_result = FinishProgram(second);
+  EXPECT_EQ(second_result.exit_status, 0);
+  EXPECT_EQ(second_result.err, WaitingLine(dir));
+  EXPECT_EQ(ReadFile(dir / "COUNT"), "     2\r\n     10\r\n");
+}
+
+// A file system without locks, as strace makes it: the run says so in one
+// line on standard error and does its work.
+TEST(ConcurrentRuns, WhereNoLockCanBeHadTheRunSaysSoAndGoesOn) {
+  ASSERT_TRUE(std::filesystem::exists("/usr/bin/strace"))
+      << "strace is missing (scripts/install-deps)";
+  TempDir dir;
+  WriteCollection(dir);
+  const RunResult lone = RunKvl71(RunIn(dir));
+  ASSERT_EQ(lone.exit_status, 0);
+  const auto lone_headers = Headers(dir);
+  std::filesystem::remove(dir / "COUNT");
+
+  RunOptions options = RunIn(dir);
+  options.args = {"-f", "-qq", "-o", "/dev/null", "-e", "inject=flock:error=ENOLCK", Kvl71Binary()};
+  const RunResult run = RunProgram("/usr/bin/strace", options);
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.out, lone.out);
+  EXPECT_EQ(run.err, "kvl71: cannot lock " + dir.path() +
+                         ": No locks available; going on without the lock\n");
+  EXPECT_EQ(Headers(dir), lone_headers);
   EXPECT_EQ(ReadFile(dir / "COUNT"), "   200\r\n 40,000\r\n");
 }
 

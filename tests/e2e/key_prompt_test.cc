@@ -1,7 +1,8 @@
 // The fatal error report and the key prompt on a real terminal (tmux): the
 // prompt waits for a key typed after it appeared, only when standard input
 // and output are both the terminal, and leaves the terminal settings as they
-// were, also when a signal ends the wait.
+// were, also when a signal ends the wait; the run waiting there no longer
+// holds the folder's lock.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "support/child.h"
+#include "support/collection.h"
 #include "support/report.h"
 #include "support/terminal_session.h"
 
@@ -41,10 +43,11 @@ struct PromptCase {
 
 TEST(KeyPrompt, FatalRunWaitsForAKeyTypedAfterThePromptAndRestoresTheTerminal) {
   const std::vector<PromptCase> cases = {
-      {"probe", kProbe + " --fail 53" + kTwoNames,
+      {"probe",
+       kProbe + " --fail 53" + kTwoNames,
        {std::regex_replace(kLabel + "C:\\LISTS\\DIR1.HED", std::regex(R"([\\.&])"), R"(\$&)"),
-        std::regex_replace(kLabel + "C:\\LISTS\\DIR2.HED", std::regex(R"([\\.&])"), R"(\$&)"),
-        "", kFileNotFoundReport, "", kKeyPrompt}},
+        std::regex_replace(kLabel + "C:\\LISTS\\DIR2.HED", std::regex(R"([\\.&])"), R"(\$&)"), "",
+        kFileNotFoundReport, "", kKeyPrompt}},
       // kvl71 itself, in a folder without KVL.CFG.
       {"kvl71", testsupport::Kvl71Binary(), {"", kFileNotFoundReport, "", kKeyPrompt}},
   };
@@ -68,17 +71,43 @@ TEST(KeyPrompt, FatalRunWaitsForAKeyTypedAfterThePromptAndRestoresTheTerminal) {
     EXPECT_EQ(ReadFile(dir / "after"), ReadFile(dir / "before"));
     // The key is not echoed; the cursor stands on the row after the prompt.
     EXPECT_TRUE(ScreenIs(session.Capture(), c.shown)) << Dump(session.Capture());
-    EXPECT_EQ(session.Format("#{cursor_x} #{cursor_y}"),
-              "0 " + std::to_string(c.shown.size()));
+    EXPECT_EQ(session.Format("#{cursor_x} #{cursor_y}"), "0 " + std::to_string(c.shown.size()));
     EXPECT_EQ(session.Format("#{scroll_region_upper} #{scroll_region_lower}"), "0 24");
   }
+}
+
+// A run at the prompt has closed every file: the next run in the folder
+// (the nightly one, say) does its work meanwhile, without waiting.
+TEST(KeyPrompt, ARunAtThePromptLetsTheNextRunInTheFolderGoOn) {
+  TempDir dir;
+  WriteFile(dir / "KVL.CFG", testsupport::SampleConfig({"First", "Second"}, ""));
+  WriteFile(dir / "DIR1", testsupport::CrLfLines({testsupport::EntryLine("A.ZIP", 1000)}));
+  TerminalSession session(80, 25, dir.path(),
+                          testsupport::RecordedRunScript(testsupport::Kvl71Binary()));
+  session.Go();
+  ASSERT_TRUE(session.WaitForText(kKeyPrompt));  // DIR2 is missing
+  ASSERT_FALSE(testsupport::FileExists(dir / "status"));
+
+  WriteFile(dir / "DIR2", testsupport::CrLfLines({testsupport::EntryLine("B.ZIP", 2000)}));
+  RunOptions in_the_folder;
+  in_the_folder.cwd = dir.path();
+  const testsupport::RunResult next =
+      testsupport::RunShell("exec timeout 20 " + testsupport::Kvl71Binary(), in_the_folder);
+  EXPECT_EQ(next.exit_status, 0) << "the run at the prompt held the lock";
+  EXPECT_EQ(next.err, "");
+  EXPECT_EQ(ReadFile(dir / "DIR2.HED").size(), 750u);
+  EXPECT_FALSE(testsupport::FileExists(dir / "status")) << "the first run did not wait";
+
+  ASSERT_TRUE(TypeKeyUntilWritten(session, "x", dir / "status"));
+  EXPECT_EQ(ReadFile(dir / "status"), "53\n");
 }
 
 TEST(KeyPrompt, AFullWindowScrollsForTheReportAndThePromptAboveTheBlankBottomRow) {
   std::string names;
   for (int k = 1; k <= 20; ++k) names += " L" + std::to_string(k);
   TempDir dir;
-  TerminalSession session(60, 15, dir.path(), testsupport::RecordedRunScript(kProbe + " --fail 53" + names));
+  TerminalSession session(60, 15, dir.path(),
+                          testsupport::RecordedRunScript(kProbe + " --fail 53" + names));
   session.Go();
   ASSERT_TRUE(session.WaitForText(kKeyPrompt));
   // Window rows 1..14: the last ten lines, the empty line, the report, the
@@ -99,8 +128,9 @@ TEST(KeyPrompt, AFullWindowScrollsForTheReportAndThePromptAboveTheBlankBottomRow
 
 TEST(KeyPrompt, NoPromptAndNoWaitWhenStandardInputIsRedirected) {
   TempDir dir;
-  TerminalSession session(80, 25, dir.path(),
-                          testsupport::RecordedRunScript(kProbe + " --fail 53" + kTwoNames + " < /dev/null"));
+  TerminalSession session(
+      80, 25, dir.path(),
+      testsupport::RecordedRunScript(kProbe + " --fail 53" + kTwoNames + " < /dev/null"));
   session.Go();
   ASSERT_TRUE(WaitForLine(dir / "status"));
   EXPECT_EQ(ReadFile(dir / "status"), "53\n");
@@ -120,8 +150,7 @@ TEST(KeyPrompt, StandardOutputRedirectedToAFileGetsTheReportAndTheScreenOnlyTheC
   ASSERT_TRUE(WaitForLine(dir / "status"));
   EXPECT_EQ(ReadFile(dir / "status"), "53\n");
   const std::string out = ReadFile(dir / "out");
-  const std::string progress =
-      kLabel + name17 + "\r\n" + kLabel + "\r\n" + name60 + "\r\n";
+  const std::string progress = kLabel + name17 + "\r\n" + kLabel + "\r\n" + name60 + "\r\n";
   EXPECT_TRUE(testsupport::IsReportAfter(out, progress, "File not found"));
   EXPECT_TRUE(ScreenIs(session.Capture(), {})) << Dump(session.Capture());
 }
@@ -130,8 +159,8 @@ TEST(KeyPrompt, ASignalDuringTheWaitRestoresTheTerminalAndEndsTheRunByTheSignal)
   for (const testsupport::EndingSignal& c : testsupport::EndingSignals()) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    TerminalSession session(
-        80, 25, dir.path(), testsupport::SignalledRunScript(kProbe + " --fail 53 NAME"));
+    TerminalSession session(80, 25, dir.path(),
+                            testsupport::SignalledRunScript(kProbe + " --fail 53 NAME"));
     session.Go();
     ASSERT_TRUE(session.WaitForText(kKeyPrompt));
     ASSERT_TRUE(WaitForLine(dir / "pid"));

@@ -1,4 +1,5 @@
-// The run as a whole process: exit statuses and the fatal error report.
+// The run as a whole process: exit statuses, the fatal error report, and
+// nothing on standard error from a run that did not wait for another.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -186,6 +187,31 @@ TEST(Lifecycle, TheReportNamesTheStepThatFailed) {
     for (std::size_t j = i + 1; j < steps.size(); ++j) {
       EXPECT_NE(steps[i], steps[j]) << "steps " << i << " and " << j;
     }
+  }
+}
+
+// Complete or failed, a run that had no other to wait for writes nothing to
+// standard error.
+TEST(Lifecycle, ARunThatDoesNotWaitWritesNothingToStandardError) {
+  const struct {
+    const char* what;
+    std::function<void(const TempDir&)> make;
+    int status;
+  } cases[] = {
+      {"no listings", [](const TempDir& dir) { WriteFile(dir / "KVL.CFG", "0\r\n"); }, 0},
+      {"one listing", OneListing("", "A.ZIP            100\r\n"), 0},
+      {"no KVL.CFG", [](const TempDir&) {}, 53},
+      {"listing missing", OneListing("", ""), 53},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    c.make(dir);
+    RunOptions options;
+    options.cwd = dir.path();
+    const auto result = RunKvl71(options);
+    EXPECT_EQ(result.exit_status, c.status) << result.out;
+    EXPECT_EQ(result.err, "");
   }
 }
 

@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "prims/run.h"
 #include "support/child.h"
 #include "support/forked.h"
 #include "support/limits.h"
@@ -71,14 +70,14 @@ TEST(HostFiles, LookUpInAFolderThatCannotBeListedIsRefused) {
   const std::string folder = dir / "hidden";
   const int status = testsupport::EndStatusInChild(testsupport::BecomeNobody, [&] {
     std::string found;
-    if (host::LookUpEntry(folder, "dir1.hed", &found) != FileOutcome::kDone) throw RunEnded{1};
+    if (host::LookUpEntry(folder, "dir1.hed", &found) != FileOutcome::kDone) ::_exit(1);
     if (host::LookUpEntry(folder, "DIR1.HED", &found) != FileOutcome::kAccessDenied) {
-      throw RunEnded{2};
+      ::_exit(2);
     }
     if (host::LookUpEntry(folder, "DIR2.HED", &found) != FileOutcome::kAccessDenied) {
-      throw RunEnded{3};
+      ::_exit(3);
     }
-    throw RunEnded{42};
+    ::_exit(42);
   });
   ::chmod((dir / "hidden").c_str(), 0755);
   EXPECT_EQ(status, 42);
@@ -128,7 +127,7 @@ TEST(HostFiles, ReadBlockReadsOnceAndWriteBlockReportsWhatTheFileTook) {
         if (host::WriteBlock(h, std::string(512, 'w'), &written) ==
                 FileOutcome::kNoRoom &&
             written == 300) {
-          throw RunEnded{42};
+          ::_exit(42);
         }
       });
   EXPECT_EQ(status, 42);
@@ -252,7 +251,7 @@ TEST(HostFiles, ReplaceContentUnderAFileSizeLimitLeavesWhatTheFileTook) {
             taken += written;
           }
           if (outcome == FileOutcome::kNoRoom && taken == static_cast<std::size_t>(c.limit)) {
-            throw RunEnded{42};
+            ::_exit(42);
           }
         });
     EXPECT_EQ(status, 42) << c.old.size() << " under " << c.limit;
@@ -271,16 +270,16 @@ TEST(HostFiles, FileThatMayOnlyBeWrittenIsReplaced) {
   ::chmod(path.c_str(), 0222);
   const int status = testsupport::EndStatusInChild(testsupport::BecomeNobody, [&] {
     FileHandle h = -1;
-    if (host::OpenFileForWriting(path, &h) != FileOutcome::kDone) throw RunEnded{1};
+    if (host::OpenFileForWriting(path, &h) != FileOutcome::kDone) ::_exit(1);
     host::Replacement replacement;
     std::size_t written = 0;
     if (host::ReplaceContent(h, &replacement, std::string(512, 'n'), &written) !=
             FileOutcome::kDone ||
         host::EndReplacement(h, &replacement) != FileOutcome::kDone) {
-      throw RunEnded{2};
+      ::_exit(2);
     }
     host::CloseFile(h);
-    throw RunEnded{42};
+    ::_exit(42);
   });
   EXPECT_EQ(status, 42);
   EXPECT_EQ(ReadFile(path), std::string(512, 'n'));

@@ -1,8 +1,10 @@
-// The fatal error report and where it says the failure happened.
+// The fatal error report, where it says the failure happened, and the
+// failure's way up to whoever ends the run.
 #include "prims/run.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <source_location>
 
 #include "prims/errors.h"
@@ -41,6 +43,36 @@ TEST(Run, LocationIsStablePerCallSiteAndDiffersBetweenSites) {
   EXPECT_EQ(a1.segment, a2.segment);
   EXPECT_EQ(a1.offset, a2.offset);
   EXPECT_TRUE(a1.segment != b.segment || a1.offset != b.offset);
+}
+
+// The address of the failure `step` raises; fails the test when none.
+CodeLocation WhereRaised(void (*step)()) {
+  const std::optional<FatalError> failure = FailureOf(step);
+  EXPECT_TRUE(failure.has_value());
+  return failure ? failure->where : CodeLocation{0, 0};
+}
+
+bool Same(CodeLocation a, CodeLocation b) { return a.segment == b.segment && a.offset == b.offset; }
+
+TEST(Run, AFailureCarriesItsNumberAndTheAddressOfItsSite) {
+  const std::optional<FatalError> failure =
+      FailureOf([] { RaiseFatalError(ErrorCode::DiskFull, SiteA()); });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->code, ErrorCode::DiskFull);
+  EXPECT_TRUE(Same(failure->where, LocationOf(SiteA())));
+  EXPECT_FALSE(FailureOf([] {}).has_value());
+}
+
+TEST(Run, AFailureWithinAStepIsRaisedAtTheOutermostStepAndEndsIt) {
+  const CodeLocation in_step = WhereRaised([] {
+    ProgramStep step(SiteB());
+    ProgramStep inner(SiteA());  // an operation that the step's operation calls
+    RaiseFatalError(ErrorCode::Overflow, SiteA());
+  });
+  EXPECT_TRUE(Same(in_step, LocationOf(SiteB())));
+  // The step was left by the failure: the next failure is at its own site.
+  const CodeLocation after = WhereRaised([] { RaiseFatalError(ErrorCode::Overflow, SiteA()); });
+  EXPECT_TRUE(Same(after, LocationOf(SiteA())));
 }
 
 }  // namespace

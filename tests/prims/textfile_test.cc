@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "prims/lifecycle.h"
 #include "prims/run.h"
 #include "prims/text_space.h"
 #include "support/forked.h"

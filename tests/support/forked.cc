@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "host/process.h"
+#include "prims/lifecycle.h"
 #include "prims/run.h"
 #include "support/child.h"
 #include "support/in_process.h"
@@ -25,19 +27,15 @@ int StatusOfChild(int pid) {
   }
   if (!WIFEXITED(status)) return kChildBroke;
   switch (WEXITSTATUS(status)) {
-    case kBodyReturned:
-      return -1;
-    case kPrepareFailed:
-      return kChildBroke;
-    default:
-      return WEXITSTATUS(status);
+    case kBodyReturned: return -1;
+    case kPrepareFailed: return kChildBroke;
+    default: return WEXITSTATUS(status);
   }
 }
 
 }  // namespace
 
-int EndStatusInChild(const std::function<bool()>& prepare,
-                     const std::function<void()>& body) {
+int EndStatusInChild(const std::function<bool()>& prepare, const std::function<void()>& body) {
   std::fflush(nullptr);
   const pid_t pid = ::fork();
   if (pid < 0) return kChildBroke;
@@ -49,8 +47,8 @@ int EndStatusInChild(const std::function<bool()>& prepare,
   return StatusOfChild(pid);
 }
 
-RealEnd RealEndInChild(const std::function<bool()>& prepare,
-                       const std::function<void()>& body, const std::string& output_path) {
+RealEnd RealEndInChild(const std::function<bool()>& prepare, const std::function<void()>& body,
+                       const std::string& output_path) {
   std::fflush(nullptr);
   const pid_t pid = ::fork();
   if (pid < 0) return {};
@@ -60,9 +58,12 @@ RealEnd RealEndInChild(const std::function<bool()>& prepare,
     const int out = ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0) ::_exit(kPrepareFailed);
     if (!prepare()) ::_exit(kPrepareFailed);
-    SetInProcessRuns(false);
+    host::PrepareProcess();
     StartRun();
-    body();
+    if (const std::optional<FatalError> failure = FailureOf(body)) {
+      CloseRunAfterFailure(*failure);
+      EndRunAfterFailure(failure->code);
+    }
     ::_exit(kBodyReturned);
   }
   return RealEnd{StatusOfChild(pid), ReadFile(output_path)};

@@ -15,7 +15,8 @@ namespace testsupport {
 inline constexpr int kChildBroke = -2;
 
 /// Like EndStatusOf, but in a forked child after `prepare`: the error number
-/// the run ended with, 0 for EndRun, -1 when `body` returned, or kChildBroke.
+/// `body` raised, 0 when it ended the run with EndRun, -1 when it returned,
+/// or kChildBroke.
 int EndStatusInChild(const std::function<bool()>& prepare,
                      const std::function<void()>& body);
 
@@ -29,7 +30,8 @@ struct RealEnd {
 
 /// Runs `body` in a forked child after `prepare`, as a real run: the run is
 /// started, standard input is /dev/null and standard output the file
-/// `output_path`, so the end writes its report and ends the process.
+/// `output_path`, and a failure it raises ends the run as at the process
+/// entry, with the report.
 RealEnd RealEndInChild(const std::function<bool()>& prepare,
                        const std::function<void()>& body, const std::string& output_path);
 

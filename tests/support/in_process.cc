@@ -1,17 +1,15 @@
 #include "support/in_process.h"
 
 #include "prims/run.h"
+#include "prims/textfile.h"
 
 namespace testsupport {
 
 int EndStatusOf(const std::function<void()>& body) {
-  SetInProcessRuns(true);
-  try {
-    body();
-  } catch (const RunEnded& ended) {
-    return ended.status;
-  }
-  return -1;
+  const std::optional<FatalError> failure = FailureOf(body);
+  if (!failure) return -1;
+  CloseAllChannelsAfterFailure();
+  return static_cast<int>(failure->code);
 }
 
 }  // namespace testsupport

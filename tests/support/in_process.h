@@ -1,5 +1,5 @@
-// Test support for unit tests: run code that may end the run and get the
-// error number it ended with, without ending the test process.
+// Test support for unit tests: run code that may raise a fatal error and get
+// the error number it raised, without ending the test process.
 #ifndef KVL71_TESTS_SUPPORT_IN_PROCESS_H_
 #define KVL71_TESTS_SUPPORT_IN_PROCESS_H_
 
@@ -7,9 +7,8 @@
 
 namespace testsupport {
 
-/// Runs `body` with in-process runs on; returns the status the run ended
-/// with (the error number of a fatal error, 0 for EndRun), or -1 when `body`
-/// returned without ending the run.
+/// Runs `body`; returns the error number of the fatal error it raised (every
+/// channel is then closed, as at the end of a run), or -1 when it returned.
 int EndStatusOf(const std::function<void()>& body);
 
 }  // namespace testsupport

@@ -4,7 +4,6 @@
 
 #include <climits>
 
-#include "prims/run.h"
 #include "prims/textfile.h"
 #include "support/in_process.h"
 
@@ -17,7 +16,6 @@ void WorkFolderTest::SetUp() {
   ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
   ASSERT_NE(::getcwd(buffer, sizeof buffer), nullptr);
   cwd_ = buffer;
-  SetInProcessRuns(true);
 }
 
 void WorkFolderTest::TearDown() {

@@ -1,5 +1,5 @@
 // Test support: a fixture whose tests run in a fresh temporary folder as the
-// working folder, with in-process runs, every channel closed afterwards.
+// working folder, every channel closed afterwards.
 #ifndef KVL71_TESTS_SUPPORT_WORK_FOLDER_H_
 #define KVL71_TESTS_SUPPORT_WORK_FOLDER_H_
 

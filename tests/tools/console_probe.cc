@@ -5,10 +5,13 @@
 #include <string_view>
 
 #include "header/writer.h"
+#include "host/process.h"
 #include "prims/console.h"
+#include "prims/lifecycle.h"
 #include "prims/run.h"
 
 int main(int argc, char** argv) {
+  host::PrepareProcess();
   StartRun();
   ClearConsole();
   int first_name = 1;
@@ -22,6 +25,11 @@ int main(int argc, char** argv) {
     ConsoleWrite(argv[i]);
     ConsoleLineEnd();
   }
-  if (failure != 0) RaiseFatalError(static_cast<ErrorCode>(failure));
+  if (failure != 0) {
+    const FatalError raised =
+        *FailureOf([failure] { RaiseFatalError(static_cast<ErrorCode>(failure)); });
+    CloseRunAfterFailure(raised);
+    EndRunAfterFailure(raised.code);
+  }
   EndRun();
 }

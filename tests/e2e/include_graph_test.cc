@@ -1,0 +1,111 @@
+// The includes of the sources: no circle of modules (a module is foo.h with
+// foo.cc), and each layer includes only the layers below it: the host at the
+// bottom, the primitives above it, the header job above them, main.cc on top.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Module ("prims/run") -> the modules its files include.
+using IncludeGraph = std::map<std::string, std::set<std::string>>;
+
+std::string ModuleOf(const std::string& path_under_src) {
+  return fs::path(path_under_src).replace_extension().generic_string();
+}
+
+IncludeGraph ReadIncludeGraph(const fs::path& src) {
+  static const std::regex kInclude(R"(^\s*#\s*include\s+"([^"]+)\")");
+  IncludeGraph graph;
+  for (const auto& entry : fs::recursive_directory_iterator(src)) {
+    const std::string ext = entry.path().extension().string();
+    if (ext != ".h" && ext != ".cc") continue;
+    const std::string module = ModuleOf(fs::relative(entry.path(), src).generic_string());
+    std::set<std::string>& includes = graph[module];
+    std::ifstream in(entry.path());
+    std::string line;
+    std::smatch match;
+    while (std::getline(in, line)) {
+      if (!std::regex_search(line, match, kInclude)) continue;
+      const std::string included = ModuleOf(match[1].str());
+      if (included != module) includes.insert(included);
+    }
+  }
+  return graph;
+}
+
+// The first circle found, as "a -> b -> a"; empty when there is none.
+std::string FindCircle(const IncludeGraph& graph) {
+  enum class Mark { kNone, kOnPath, kDone };
+  std::map<std::string, Mark> marks;
+  std::vector<std::string> path;
+  std::string circle;
+  std::function<bool(const std::string&)> visit = [&](const std::string& module) {
+    marks[module] = Mark::kOnPath;
+    path.push_back(module);
+    const auto found = graph.find(module);
+    if (found != graph.end()) {
+      for (const std::string& next : found->second) {
+        if (marks[next] == Mark::kOnPath) {
+          for (auto at = std::find(path.begin(), path.end(), next); at != path.end(); ++at) {
+            circle += *at + " -> ";
+          }
+          circle += next;
+          return true;
+        }
+        if (marks[next] == Mark::kNone && visit(next)) return true;
+      }
+    }
+    path.pop_back();
+    marks[module] = Mark::kDone;
+    return false;
+  };
+  for (const auto& [module, includes] : graph) {
+    if (marks[module] == Mark::kNone && visit(module)) break;
+  }
+  return circle;
+}
+
+// The layer of a module, from the bottom: host 0, prims 1, header 2, the rest
+// of src/ (main.cc, version.h) 3.
+int LayerOf(const std::string& module) {
+  const std::string top = module.substr(0, module.find('/'));
+  if (top == "host") return 0;
+  if (top == "prims") return 1;
+  if (top == "header") return 2;
+  return 3;
+}
+
+const fs::path kSources = fs::path(KVL71_SOURCE_DIR) / "src";
+
+TEST(IncludeGraph, NoCircleOfModules) {
+  const IncludeGraph graph = ReadIncludeGraph(kSources);
+  ASSERT_TRUE(graph.count("prims/run") && graph.count("host/files")) << "sources not found";
+  EXPECT_EQ(FindCircle(graph), "");
+}
+
+TEST(IncludeGraph, ACircleIsFound) {
+  const IncludeGraph graph = {{"a", {"b"}}, {"b", {"c"}}, {"c", {"b"}}, {"d", {"a"}}};
+  EXPECT_EQ(FindCircle(graph), "b -> c -> b");
+  EXPECT_EQ(FindCircle({{"a", {"b"}}, {"b", {"c"}}, {"d", {"b"}}}), "");
+}
+
+TEST(IncludeGraph, EachLayerIncludesOnlyTheLayersBelow) {
+  for (const auto& [module, includes] : ReadIncludeGraph(kSources)) {
+    for (const std::string& included : includes) {
+      EXPECT_LE(LayerOf(included), LayerOf(module)) << module << " includes " << included;
+    }
+  }
+}
+
+}  // namespace
