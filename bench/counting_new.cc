@@ -8,9 +8,7 @@ namespace {
 std::atomic<long> g_allocations{0};
 }  // namespace
 
-long bench::AllocationCount() noexcept {
-  return g_allocations.load(std::memory_order_relaxed);
-}
+long bench::AllocationCount() noexcept { return g_allocations.load(std::memory_order_relaxed); }
 
 void* operator new(std::size_t size) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);

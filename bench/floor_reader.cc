@@ -104,7 +104,7 @@ bool ScanWhole(const char* name, unsigned long long* total, ListingTotals* total
   const int fd = open(name, g_read_flags);
   if (fd < 0 || !AfterOpen(fd, true)) return false;
   char* const block = g_scan + kCarryRoom;
-  std::size_t carried = 0;  // the start of the current line, in front of the block
+  std::size_t carried = 0;     // the start of the current line, in front of the block
   bool lf_may_follow = false;  // the last block ended with a CR
   for (;;) {
     const ssize_t got = read(fd, block, 512);
@@ -175,7 +175,8 @@ bool CutBeforeFirstBlock(int fd, std::string_view block, Replacing* file) {
   const std::size_t shared =
       std::memcmp(old, block.data(), comparable) == 0
           ? comparable
-          : static_cast<std::size_t>(std::mismatch(old, old + comparable, block.data()).first - old);
+          : static_cast<std::size_t>(std::mismatch(old, old + comparable, block.data()).first -
+                                     old);
   off_t length = static_cast<off_t>(seen);
   if (seen == sizeof old && shared == block.size()) {
     struct stat status;

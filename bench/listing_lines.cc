@@ -8,16 +8,14 @@ namespace bench {
 namespace {
 
 constexpr std::array<std::string_view, 16> kNameStems = {
-    "ARCHIVE", "PKZ",  "QMODEM", "TELIX",   "DOOM", "WOLF3D",
-    "PROCOMM", "LHA",  "ARJ",    "SCAN",    "DSZ",  "BNU",
-    "FDSYS",   "LIST", "QEDIT",  "COMMANDO"};
-constexpr std::array<std::string_view, 8> kExtensions = {
-    ".ZIP", ".ARJ", ".LZH", ".EXE", ".TXT", ".ZOO", ".GIF", ".COM"};
+    "ARCHIVE", "PKZ",  "QMODEM", "TELIX", "DOOM",  "WOLF3D", "PROCOMM", "LHA",
+    "ARJ",     "SCAN", "DSZ",    "BNU",   "FDSYS", "LIST",   "QEDIT",   "COMMANDO"};
+constexpr std::array<std::string_view, 8> kExtensions = {".ZIP", ".ARJ", ".LZH", ".EXE",
+                                                         ".TXT", ".ZOO", ".GIF", ".COM"};
 constexpr std::array<std::string_view, 24> kWords = {
-    "sample", "archive",  "shareware", "utility", "for",    "the",
-    "BBS",    "sysop",    "terminal",  "program", "with",   "ZMODEM",
-    "game",   "graphics", "and",       "sound",   "update", "version",
-    "disk",   "manager",  "fast",      "viewer",  "text",   "editor"};
+    "sample",   "archive", "shareware", "utility", "for",  "the",      "BBS",  "sysop",
+    "terminal", "program", "with",      "ZMODEM",  "game", "graphics", "and",  "sound",
+    "update",   "version", "disk",      "manager", "fast", "viewer",   "text", "editor"};
 
 void AppendWords(Random& random, std::string& out, int count) {
   for (int i = 0; i < count; ++i) {
@@ -39,9 +37,8 @@ void AppendEntry(Random& random, std::string& out, uint64_t size) {
   const std::size_t start = out.size();
   char name[16];
   const std::string_view stem = kNameStems[random.Below(kNameStems.size())];
-  const int n =
-      std::snprintf(name, sizeof name, "%.*s%u", static_cast<int>(stem.size()),
-                    stem.data(), random.Below(100));
+  const int n = std::snprintf(name, sizeof name, "%.*s%u", static_cast<int>(stem.size()),
+                              stem.data(), random.Below(100));
   std::string_view base(name, static_cast<std::size_t>(n));
   base = base.substr(0, 8);
   out.append(base);
@@ -49,9 +46,8 @@ void AppendEntry(Random& random, std::string& out, uint64_t size) {
   // Pad the name to column 14, then the size fills columns 15 to 21.
   while (out.size() - start < 14) out.push_back(' ');
   char rest[32];
-  std::snprintf(rest, sizeof rest, "%7llu %02u-%02u-%02u  ",
-                static_cast<unsigned long long>(size), 1 + random.Below(12),
-                1 + random.Below(28), 88 + random.Below(8));
+  std::snprintf(rest, sizeof rest, "%7llu %02u-%02u-%02u  ", static_cast<unsigned long long>(size),
+                1 + random.Below(12), 1 + random.Below(28), 88 + random.Below(8));
   out.append(rest);
   AppendWords(random, out, 3 + static_cast<int>(random.Below(5)));
 }

@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
       if (bench::AppendListingLine(random, listing, &total)) ++entries;
     }
     WriteBytes(dir / "LISTS" / ("DIR" + std::to_string(n)), listing);
-    expected += std::to_string(n) + " " + std::to_string(entries) + " " +
-                std::to_string(total) + "\n";
+    expected +=
+        std::to_string(n) + " " + std::to_string(entries) + " " + std::to_string(total) + "\n";
   }
   config +=
       "LISTS\\\r\nBenchmark Software Library\r\nDaily update\r\n"

@@ -66,8 +66,7 @@ void BM_ReadBlocks(benchmark::State& state) {
     }
     close(fd);
   }
-  state.SetBytesProcessed(
-      static_cast<int64_t>(state.iterations() * listing.bytes.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * listing.bytes.size()));
 }
 BENCHMARK(BM_ReadBlocks);
 
@@ -91,12 +90,10 @@ void BM_ReadLine(benchmark::State& state) {
     CloseChannel(kChannel);
     benchmark::DoNotOptimize(bytes);
   }
-  state.SetBytesProcessed(
-      static_cast<int64_t>(state.iterations() * listing.bytes.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * listing.bytes.size()));
   state.SetItemsProcessed(lines);
-  state.counters["late_allocs_per_pass"] =
-      benchmark::Counter(static_cast<double>(late_allocations) /
-                         static_cast<double>(state.iterations()));
+  state.counters["late_allocs_per_pass"] = benchmark::Counter(
+      static_cast<double>(late_allocations) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_ReadLine);
 
@@ -117,11 +114,9 @@ void BM_ReadLineInto(benchmark::State& state) {
     late_allocations += bench::AllocationCount() - before;
     CloseChannel(kChannel);
   }
-  state.SetBytesProcessed(
-      static_cast<int64_t>(state.iterations() * listing.bytes.size()));
-  state.counters["late_allocs_per_pass"] =
-      benchmark::Counter(static_cast<double>(late_allocations) /
-                         static_cast<double>(state.iterations()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * listing.bytes.size()));
+  state.counters["late_allocs_per_pass"] = benchmark::Counter(
+      static_cast<double>(late_allocations) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_ReadLineInto);
 
@@ -135,11 +130,9 @@ void BM_ScanListing(benchmark::State& state) {
     allocations += bench::AllocationCount() - before;
     benchmark::DoNotOptimize(totals.KilobyteTotal);
   }
-  state.SetBytesProcessed(
-      static_cast<int64_t>(state.iterations() * listing.bytes.size()));
-  state.counters["allocs_per_pass"] =
-      benchmark::Counter(static_cast<double>(allocations) /
-                         static_cast<double>(state.iterations()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * listing.bytes.size()));
+  state.counters["allocs_per_pass"] = benchmark::Counter(static_cast<double>(allocations) /
+                                                         static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_ScanListing);
 
@@ -164,10 +157,8 @@ void BM_ParseNumber(benchmark::State& state) {
     for (const std::string& field : fields) total += ParseNumber(field);
     benchmark::DoNotOptimize(total);
   }
-  state.SetItemsProcessed(
-      static_cast<int64_t>(state.iterations() * fields.size()));
-  state.SetBytesProcessed(
-      static_cast<int64_t>(state.iterations() * fields.size() * 7));
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * fields.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fields.size() * 7));
 }
 BENCHMARK(BM_ParseNumber);
 
@@ -183,8 +174,7 @@ void BM_FormatFigure(benchmark::State& state) {
       benchmark::DoNotOptimize(text.data());
     }
   }
-  state.SetItemsProcessed(
-      static_cast<int64_t>(state.iterations() * figures.size()));
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * figures.size()));
   state.SetLabel(picture);
 }
 BENCHMARK(BM_FormatFigure)->Arg(0)->Arg(1);

@@ -62,7 +62,8 @@ long long RunOnce(const Contender& c) {
 
 int main(int argc, char** argv) {
   if (argc < 6) {
-    std::fprintf(stderr, "usage: %s ROUNDS NAME FOLDER OUTPUT PROGRAM [ARG]... [;; ...]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s ROUNDS NAME FOLDER OUTPUT PROGRAM [ARG]... [;; ...]\n",
+                 argv[0]);
     return 2;
   }
   const int rounds = std::atoi(argv[1]);

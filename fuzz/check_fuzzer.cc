@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   const CheckOutcome check = CheckCollection();
   if (TextSpaceInUse() != 0) {
-    fuzzsupport::Fail("text space still held after the check: " +
-                          std::to_string(TextSpaceInUse()), input);
+    fuzzsupport::Fail("text space still held after the check: " + std::to_string(TextSpaceInUse()),
+                      input);
   }
   if (fuzzsupport::FilesHere() != given) fuzzsupport::Fail("the check wrote a file", input);
   if (check.report.empty() || check.report.back() != '\n') {
@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const bool agree = run == 0 ? check.status == 0 || check.status == 1 : check.status == run;
   if (!agree) {
     fuzzsupport::Fail("the check gives " + std::to_string(check.status) + ", the run " +
-                          std::to_string(run) + "\n" + check.report, input);
+                          std::to_string(run) + "\n" + check.report,
+                      input);
   }
   return 0;
 }

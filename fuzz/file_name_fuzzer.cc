@@ -13,10 +13,10 @@
 
 #include "fuzz_support.h"
 #include "prims/errors.h"
+#include "prims/file_name.h"
 #include "prims/run.h"
 #include "prims/text.h"
 #include "prims/text_space.h"
-#include "prims/file_name.h"
 #include "prims/textfile.h"
 #include "support/in_process.h"
 
@@ -88,7 +88,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   std::string full;
-  const int status = testsupport::EndStatusOf([&] { full = std::string(NormalizeFileName(input).view()); });
+  const int status =
+      testsupport::EndStatusOf([&] { full = std::string(NormalizeFileName(input).view()); });
   if (status >= 0) {
     if (status != static_cast<int>(ErrorCode::BadFileNameOrNumber) &&
         status != static_cast<int>(ErrorCode::BadFileName) &&

@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (status >= 0) fuzzsupport::Fail("error " + std::to_string(status), input);
     const std::string expected = testsupport::ExactFormat(value, picture);
     if (got != expected) {
-      fuzzsupport::Fail(std::string(picture) + " gives \"" + got + "\", expected \"" + expected + "\"",
-                        input);
+      fuzzsupport::Fail(
+          std::string(picture) + " gives \"" + got + "\", expected \"" + expected + "\"", input);
     }
     const std::size_t positions = std::strlen(picture);
     if (!fuzzsupport::IsPictureText(got, positions)) {

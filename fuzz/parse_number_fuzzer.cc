@@ -20,8 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const testsupport::ExactParseResult expected = testsupport::ExactParse(input);
   if (expected.failed) {
     if (status != expected.error) {
-      fuzzsupport::Fail("status " + std::to_string(status) + ", expected error " +
-                            std::to_string(expected.error), input);
+      fuzzsupport::Fail(
+          "status " + std::to_string(status) + ", expected error " + std::to_string(expected.error),
+          input);
     }
   } else {
     if (status >= 0) fuzzsupport::Fail("error " + std::to_string(status) + " for a number", input);

@@ -49,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   testsupport::EndStatusOf([] { UpdateAllHeaders(); });
   if (TextSpaceInUse() != 0) {
-    fuzzsupport::Fail("text space still held after the run: " +
-                          std::to_string(TextSpaceInUse()), input);
+    fuzzsupport::Fail("text space still held after the run: " + std::to_string(TextSpaceInUse()),
+                      input);
   }
 
   for (const auto& entry : std::filesystem::directory_iterator(".")) {

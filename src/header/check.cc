@@ -161,20 +161,17 @@ class Checker {
 // Why a name is refused before any file is looked for.
 std::string_view NameRefusal(ErrorCode code) {
   switch (code) {
-    case ErrorCode::BadFileName:
-      return "the name breaks the file-name rules";
+    case ErrorCode::BadFileName: return "the name breaks the file-name rules";
     case ErrorCode::DeviceUnavailable:
       return "another drive than C:, a device, or a working folder with a backslash";
-    default:
-      return {};
+    default: return {};
   }
 }
 
 // What the name rules did to a name that a problem stops at: the rule that
 // refused it, or the names the eight-character rule made of a name that is
 // then not found; with the line of KVL.CFG the name is made from.
-std::string Checker::NameDetail(int status, std::string_view where,
-                                std::string_view name) const {
+std::string Checker::NameDetail(int status, std::string_view where, std::string_view name) const {
   const auto code = static_cast<ErrorCode>(status);
   const std::string full_name = FullNameOf(name);  // the rules note what they did
   std::string said;
@@ -203,8 +200,8 @@ std::string WriteRefusal(const host::FileRequest& request) {
   return {};
 }
 
-void Checker::AddProblem(std::string where, int status, std::string_view name,
-                         std::string detail, int error) {
+void Checker::AddProblem(std::string where, int status, std::string_view name, std::string detail,
+                         int error) {
   const host::FileRequest& request = request_;
   const std::string named =
       name.empty() || name == kCountFileName ? std::string() : NameDetail(status, where, name);
@@ -212,9 +209,10 @@ void Checker::AddProblem(std::string where, int status, std::string_view name,
   if (detail.empty()) detail = named;
   if (detail.empty()) detail = NameRefusal(static_cast<ErrorCode>(status));
   if (error == 0) error = request.error;
-  Problem problem{std::move(where), static_cast<ErrorCode>(status), std::string(name),
-                  name.empty() ? std::string() : FullNameOf(name), request.path,
-                  error != 0 ? host::SystemReason(error) : "", std::move(detail)};
+  Problem problem{std::move(where),  static_cast<ErrorCode>(status),
+                  std::string(name), name.empty() ? std::string() : FullNameOf(name),
+                  request.path,      error != 0 ? host::SystemReason(error) : "",
+                  std::move(detail)};
   if (listing_ != 0) problem.listings.push_back(listing_);
   AddProblemOnce(findings_, std::move(problem));
 }
@@ -258,8 +256,7 @@ void Checker::DescribeConfig() {
   const std::string_view kColourRoles[] = {"frame colour", "ornament colour", "title colour",
                                            "value colour", "label colour"};
   const Text* const colours[] = {&config_.FrameColour, &config_.OrnamentColour,
-                                 &config_.TitleColour, &config_.ValueColour,
-                                 &config_.LabelColour};
+                                 &config_.TitleColour, &config_.ValueColour, &config_.LabelColour};
   for (int k = 0; k < 5; ++k) item(count + 5 + k, kColourRoles[k], ShownText(*colours[k]));
 
   // Warnings on the configuration, in the order of its lines.
@@ -272,8 +269,9 @@ void Checker::DescribeConfig() {
   if (count == 0) {
     AddWarning(file, 1, "line 1 gives 0 listings: the run does nothing");
   } else if (!IsPlainWholeNumber(Slot(1))) {
-    AddWarning(file, 1, "line 1 is not a plain whole number: " + ShownText(Slot(1)) +
-                            " is read as " + std::to_string(count));
+    AddWarning(file, 1,
+               "line 1 is not a plain whole number: " + ShownText(Slot(1)) + " is read as " +
+                   std::to_string(count));
   }
   const int needed = count + 9;
   // A line 1 that gives too few listings moves every later value up onto
@@ -297,12 +295,12 @@ void Checker::DescribeConfig() {
     }
   }
   if (config_.ConfigLineCount < needed) {
-    AddWarning(file, config_.ConfigLineCount + 1,
-               Plural(config_.ConfigLineCount, "line", "lines") + " where " +
-                   std::to_string(count) + " listings take " + std::to_string(needed) +
-                   ": the " + Plural(needed - config_.ConfigLineCount, "missing line reads",
-                                     "missing lines read") +
-                   " as empty");
+    AddWarning(
+        file, config_.ConfigLineCount + 1,
+        Plural(config_.ConfigLineCount, "line", "lines") + " where " + std::to_string(count) +
+            " listings take " + std::to_string(needed) + ": the " +
+            Plural(needed - config_.ConfigLineCount, "missing line reads", "missing lines read") +
+            " as empty");
   } else if (config_.ConfigLineCount > needed) {
     AddWarning(file, needed + 1,
                Plural(config_.ConfigLineCount, "line", "lines") + " where " +
@@ -315,7 +313,8 @@ void Checker::DescribeConfig() {
   }
   const std::string_view folder = config_.ListingFolder;
   if (!folder.empty() && folder.back() == ' ') {
-    AddWarning(file, count + 2, "the folder line ends with a blank, which becomes part of the names");
+    AddWarning(file, count + 2,
+               "the folder line ends with a blank, which becomes part of the names");
   } else if (!folder.empty() && folder.back() != '\\' && folder.back() != '/' &&
              folder.back() != ':') {
     AddWarning(file, count + 2,
@@ -328,8 +327,9 @@ void Checker::DescribeConfig() {
     if (!code.empty() && code.back() == ' ') {
       AddWarning(file, count + 5 + k, "the " + role + " ends with a blank");
     } else if (!IsColourCodeForm(code)) {
-      AddWarning(file, count + 5 + k,
-                 "the " + role + " " + ShownText(code) + " is not \"@X\" and two hexadecimal digits");
+      AddWarning(
+          file, count + 5 + k,
+          "the " + role + " " + ShownText(code) + " is not \"@X\" and two hexadecimal digits");
     }
   }
   // The texts the header shows, with the cell each is cut to.
@@ -429,8 +429,9 @@ void Checker::CheckListing(int16_t n) {
            "a size whose digits run on past column 21, where the size field ends (" + watch.run_on +
                ")");
 
-  status = Look([&](host::FileSystem& files) { OpenForOutput(files, kCountChannel, kCountFileName); },
-                &request_);
+  status =
+      Look([&](host::FileSystem& files) { OpenForOutput(files, kCountChannel, kCountFileName); },
+           &request_);
   int refusal = 0;
   if (status == 0) {
     // A COUNT that the run creates has the mode the process gives new files,
@@ -477,16 +478,15 @@ void Checker::CheckListing(int16_t n) {
   Text header_name;
   status = Attempt([&] { header_name = JoinTexts(name, kHeaderSuffix); });
   if (status == 0) {
-    status = Look(
-        [&](host::FileSystem& files) { OpenForOutput(files, kHeaderChannel, header_name); },
-        &request_);
+    status =
+        Look([&](host::FileSystem& files) { OpenForOutput(files, kHeaderChannel, header_name); },
+             &request_);
   }
   if (status != 0) {
     AddProblem(where, status, header_name.empty() ? row.name : std::string(header_name));
   } else {
-    row.header = request_.kind == host::EntryKind::kNone
-                     ? "header will be created"
-                     : "header exists";
+    row.header =
+        request_.kind == host::EntryKind::kNone ? "header will be created" : "header exists";
   }
   findings_.rows.push_back(std::move(row));
 }
@@ -494,16 +494,15 @@ void Checker::CheckListing(int16_t n) {
 CheckOutcome Checker::Run() {
   // KVL.CFG is read only when it is a file that ends (or that a run's open
   // refuses, which the loader then tells).
-  const int looked = Look(
-      [&](host::FileSystem& files) { OpenForInput(files, kConfigChannel, kConfigFileName); },
-      &request_);
+  const int looked =
+      Look([&](host::FileSystem& files) { OpenForInput(files, kConfigChannel, kConfigFileName); },
+           &request_);
   findings_.config_path = request_.path;
   const host::EntryKind kind = request_.kind;
   if (looked == 0 && kind != host::EntryKind::kRegular) {
     AddWarning(std::string(kConfigFileName), 0, NotRegularFile(kind));
   } else if (const int loaded = Attempt([&] { LoadHeaderConfig(config_); }); loaded != 0) {
-    AddProblem(std::string(kConfigFileName), loaded, kConfigFileName,
-               ConfigProblemDetail(loaded));
+    AddProblem(std::string(kConfigFileName), loaded, kConfigFileName, ConfigProblemDetail(loaded));
   } else {
     findings_.listings = config_.DirectoryCount;
     DescribeConfig();

@@ -32,13 +32,13 @@
 
 // An error a run would end with, where it would meet it.
 struct Problem {
-  std::string where;      // "KVL.CFG", "listing 2"
+  std::string where;  // "KVL.CFG", "listing 2"
   ErrorCode code;
-  std::string name;       // the name as the run forms it; empty when none
-  std::string full_name;  // the full name it opens under; empty when not formed
-  std::string path;       // the host path tried; empty when none
-  std::string reason;     // the system's reason; empty when it gave none
-  std::string detail;     // where in the file, or why
+  std::string name;                // the name as the run forms it; empty when none
+  std::string full_name;           // the full name it opens under; empty when not formed
+  std::string path;                // the host path tried; empty when none
+  std::string reason;              // the system's reason; empty when it gave none
+  std::string detail;              // where in the file, or why
   std::vector<int> listings = {};  // the listings it stops at, in order; empty for KVL.CFG
 };
 
@@ -52,10 +52,10 @@ struct Warning {
 // What a run would make of one listing.
 struct ListingRow {
   int16_t number = 0;
-  std::string name;    // as the run forms it
-  std::string path;    // the host file found, or tried
-  std::string cells;   // the Files and K-Bytes cells, or why there are none
-  std::string header;  // "header exists", "header will be created" or empty
+  std::string name;         // as the run forms it
+  std::string path;         // the host file found, or tried
+  std::string cells;        // the Files and K-Bytes cells, or why there are none
+  std::string header;       // "header exists", "header will be created" or empty
   std::string description;  // as shown
   bool reached = true;      // false when the run ends before it
 };

@@ -112,7 +112,8 @@ SizeFieldReading ReadingOfSizeField(std::string_view line) noexcept {
   }
   // The field is a view into the line: a separator at its end is followed
   // by the line's next character.
-  const std::size_t offset = field.empty() ? line.size() : static_cast<std::size_t>(field.data() - line.data());
+  const std::size_t offset =
+      field.empty() ? line.size() : static_cast<std::size_t>(field.data() - line.data());
   bool digit = false;
   for (std::size_t i = 0; i < field.size(); ++i) {
     const char c = field[i];

@@ -158,9 +158,9 @@ Text FilesCellText(Figure file_count, const Text& files_text) {
   return Text(" *****");
 }
 
-std::string_view FilesCell(const HeaderLines& header) {
-  return MiddleView(header.lines[5], 41, 5);
-}
+// The two figure cells lie in the sixth line: Files in columns 41 to 45,
+// K-Bytes in columns 69 to 75.
+std::string_view FilesCell(const HeaderLines& header) { return MiddleView(header.lines[5], 41, 5); }
 
 std::string_view KilobytesCell(const HeaderLines& header) {
   return MiddleView(header.lines[5], 69, 7);

@@ -25,20 +25,13 @@ struct ErrnoOutcome {
 };
 
 constexpr ErrnoOutcome kErrnoOutcomes[] = {
-    {ENOENT, FileOutcome::kNotFound},
-    {ENOTDIR, FileOutcome::kNoFolder},
-    {EISDIR, FileOutcome::kIsFolder},
-    {EACCES, FileOutcome::kAccessDenied},
-    {EPERM, FileOutcome::kAccessDenied},
-    {EBUSY, FileOutcome::kSharing},
-    {ETXTBSY, FileOutcome::kSharing},
-    {EAGAIN, FileOutcome::kSharing},
-    {EROFS, FileOutcome::kWriteProtected},
-    {EMFILE, FileOutcome::kNoHandle},
-    {ENFILE, FileOutcome::kNoHandle},
-    {ENOSPC, FileOutcome::kNoRoom},
-    {EDQUOT, FileOutcome::kNoRoom},
-    {EFBIG, FileOutcome::kNoRoom},
+    {ENOENT, FileOutcome::kNotFound},      {ENOTDIR, FileOutcome::kNoFolder},
+    {EISDIR, FileOutcome::kIsFolder},      {EACCES, FileOutcome::kAccessDenied},
+    {EPERM, FileOutcome::kAccessDenied},   {EBUSY, FileOutcome::kSharing},
+    {ETXTBSY, FileOutcome::kSharing},      {EAGAIN, FileOutcome::kSharing},
+    {EROFS, FileOutcome::kWriteProtected}, {EMFILE, FileOutcome::kNoHandle},
+    {ENFILE, FileOutcome::kNoHandle},      {ENOSPC, FileOutcome::kNoRoom},
+    {EDQUOT, FileOutcome::kNoRoom},        {EFBIG, FileOutcome::kNoRoom},
     {EIO, FileOutcome::kDeviceFailure},
 };
 
@@ -149,16 +142,14 @@ FileOutcome CreateFileForWriting(const std::string& path, FileHandle* handle) {
   return OpenToReplace(path, O_CREAT, handle);
 }
 
-FileOutcome ReadBlock(FileHandle handle, char* buffer, std::size_t capacity,
-                      std::size_t* got) {
+FileOutcome ReadBlock(FileHandle handle, char* buffer, std::size_t capacity, std::size_t* got) {
   const ssize_t n = RetryInterrupted([&] { return ::read(handle, buffer, capacity); });
   if (n < 0) return OutcomeOf(errno);
   *got = static_cast<std::size_t>(n);
   return FileOutcome::kDone;
 }
 
-FileOutcome WriteBlock(FileHandle handle, std::string_view bytes,
-                       std::size_t* written) {
+FileOutcome WriteBlock(FileHandle handle, std::string_view bytes, std::size_t* written) {
   *written = 0;
   while (*written < bytes.size()) {
     const ssize_t n = RetryInterrupted(
@@ -211,9 +202,8 @@ OldContent ReadOldStart(FileHandle handle, std::string_view bytes) {
   char old[kReadBack];
   std::size_t seen = 0;
   while (seen < sizeof old) {
-    const ssize_t got = RetryInterrupted([&] {
-      return ::pread(handle, old + seen, sizeof old - seen, static_cast<off_t>(seen));
-    });
+    const ssize_t got = RetryInterrupted(
+        [&] { return ::pread(handle, old + seen, sizeof old - seen, static_cast<off_t>(seen)); });
     if (got < 0) return {0, RegularFileLength(handle)};
     if (got == 0) break;
     seen += static_cast<std::size_t>(got);
@@ -223,7 +213,8 @@ OldContent ReadOldStart(FileHandle handle, std::string_view bytes) {
   const std::size_t shared =
       std::memcmp(old, bytes.data(), comparable) == 0
           ? comparable
-          : static_cast<std::size_t>(std::mismatch(old, old + comparable, bytes.data()).first - old);
+          : static_cast<std::size_t>(std::mismatch(old, old + comparable, bytes.data()).first -
+                                     old);
   if (seen < sizeof old) return {shared, seen};
   return {shared, shared == comparable ? RegularFileLength(handle) : kUnknownLength};
 }
@@ -296,9 +287,9 @@ FileOutcome ReplaceContent(FileHandle handle, Replacement* replacement, std::str
   // headers of one collection are rarely cut to nothing.
   const bool first = !replacement->started;
   std::uint64_t old_end = replacement->old_end;
-  const std::uint64_t cut = first ? CutBeforeFirstWrite(handle, bytes, &old_end)
-                                  : CutBeforeLaterWrite(replacement->written, bytes.size(),
-                                                        old_end);
+  const std::uint64_t cut = first
+                                ? CutBeforeFirstWrite(handle, bytes, &old_end)
+                                : CutBeforeLaterWrite(replacement->written, bytes.size(), old_end);
   if (cut != kNoCut) {
     const FileOutcome outcome = CutTo(handle, cut);
     if (outcome != FileOutcome::kDone) return outcome;

@@ -53,13 +53,11 @@ FileOutcome OpenFileForWriting(const std::string& path, FileHandle* handle);
 FileOutcome CreateFileForWriting(const std::string& path, FileHandle* handle);
 
 /// Reads up to `capacity` bytes with one read; `*got` is 0 at the end.
-FileOutcome ReadBlock(FileHandle handle, char* buffer, std::size_t capacity,
-                      std::size_t* got);
+FileOutcome ReadBlock(FileHandle handle, char* buffer, std::size_t capacity, std::size_t* got);
 
 /// Writes the bytes; `*written` is how many the file took. Anything short of
 /// all of them is a refusal (kNoRoom when the file took no more).
-FileOutcome WriteBlock(FileHandle handle, std::string_view bytes,
-                       std::size_t* written);
+FileOutcome WriteBlock(FileHandle handle, std::string_view bytes, std::size_t* written);
 
 /// The replacement of a file's whole content by new bytes, written in order
 /// from its start by ReplaceContent and ended by EndReplacement: how much of

@@ -33,8 +33,8 @@ constexpr std::size_t kMaxFullNameLength = 129;
 constexpr std::size_t kLongestCountedFolder = 64;
 constexpr char kHostDrive = 'C';
 
-constexpr std::string_view kDeviceNames[] = {
-    "KYBD", "SCRN", "CONS", "COM1", "COM2", "LPT1", "LPT2", "LPT3", "PIPE"};
+constexpr std::string_view kDeviceNames[] = {"KYBD", "SCRN", "CONS", "COM1", "COM2",
+                                             "LPT1", "LPT2", "LPT3", "PIPE"};
 constexpr std::string_view kForbiddenCharacters = "\"+,:;<=>[]|";
 
 FullNameNotes g_notes;
@@ -55,8 +55,7 @@ bool IsSeparator(char c) noexcept { return c == '\\' || c == '/'; }
 
 bool IsForbidden(char c) noexcept {
   const auto byte = static_cast<unsigned char>(c);
-  return byte < 0x20 || byte >= 0x7F ||
-         kForbiddenCharacters.find(c) != std::string_view::npos;
+  return byte < 0x20 || byte >= 0x7F || kForbiddenCharacters.find(c) != std::string_view::npos;
 }
 
 // KYBD: and its kind, in any case.
@@ -125,17 +124,14 @@ class FullNameBuilder {
 
   void Finish() {
     EndComponent(false);
-    const std::string_view last =
-        std::string_view(out_).substr(out_.rfind('\\') + 1);
+    const std::string_view last = std::string_view(out_).substr(out_.rfind('\\') + 1);
     if (const std::size_t at = last.find_first_of("*?"); at != std::string_view::npos) {
       RefuseName(NameRule::kWildcard, last, last[at]);
     }
   }
 
  private:
-  std::string_view Component() const {
-    return std::string_view(out_).substr(component_start_);
-  }
+  std::string_view Component() const { return std::string_view(out_).substr(component_start_); }
 
   void StartComponent() {
     component_start_ = out_.size();
@@ -185,7 +181,7 @@ class FullNameBuilder {
   std::size_t component_start_ = 0;
   bool has_dot_ = false;
   bool grown_ = false;  // a dot was put in before the ninth character
-  int name_part_ = 0;  // characters before the component's dot
+  int name_part_ = 0;   // characters before the component's dot
 };
 
 }  // namespace

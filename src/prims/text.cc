@@ -10,9 +10,7 @@ Text::Text(std::string_view bytes) { Append(bytes); }
 
 Text::Text(const Text& other) : Text(other.view()) {}
 
-Text::Text(Text&& other) noexcept : bytes_(std::move(other.bytes_)) {
-  other.bytes_.clear();
-}
+Text::Text(Text&& other) noexcept : bytes_(std::move(other.bytes_)) { other.bytes_.clear(); }
 
 Text& Text::operator=(const Text& other) {
   if (this != &other) {
@@ -76,13 +74,9 @@ Text JoinTexts(std::string_view a, std::string_view b, CallSite site) {
   return joined;
 }
 
-bool TextsEqual(std::string_view a, std::string_view b) noexcept {
-  return a == b;
-}
+bool TextsEqual(std::string_view a, std::string_view b) noexcept { return a == b; }
 
-int16_t TextLength(std::string_view t) noexcept {
-  return static_cast<int16_t>(t.size());
-}
+int16_t TextLength(std::string_view t) noexcept { return static_cast<int16_t>(t.size()); }
 
 Text LeftPart(std::string_view t, int16_t n, CallSite site) {
   const ProgramStep step(site);
@@ -106,7 +100,7 @@ void OverlayText(Text& target, int16_t p, int16_t w, std::string_view source, Ca
   if (p < 1 || w < 0) RaiseFatalError(ErrorCode::IllegalFunctionCall, site);
   const auto start = static_cast<std::size_t>(p);
   if (start > target.size()) RaiseFatalError(ErrorCode::IllegalFunctionCall, site);
-  const std::size_t k = std::min({static_cast<std::size_t>(w), source.size(),
-                                  target.size() - start + 1});
+  const std::size_t k =
+      std::min({static_cast<std::size_t>(w), source.size(), target.size() - start + 1});
   target.Replace(start - 1, source.substr(0, k));
 }

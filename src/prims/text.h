@@ -60,10 +60,8 @@ void AssignText(Text& target, std::string_view source, CallSite site = CallSite:
 /// operation) as it is: no copy, so nothing more is charged. (A template, so
 /// that only a `Text` result takes this way, not a literal.)
 template <typename Intermediate>
-  requires std::same_as<Intermediate, Text>
-void AssignText(Text& target, Intermediate&& source) noexcept {
-  target = std::move(source);
-}
+requires std::same_as<Intermediate, Text>
+void AssignText(Text& target, Intermediate&& source) noexcept { target = std::move(source); }
 
 /// a followed by b; a result over 32,767 bytes ends the run with 5.
 Text JoinTexts(std::string_view a, std::string_view b, CallSite site = CallSite::current());

@@ -130,15 +130,14 @@ void ReleaseChannel(ChannelNumber channel) noexcept {
 }
 
 bool HeldOpen(std::string_view full_name) noexcept {
-  return std::any_of(g_channels.begin(), g_channels.end(), [&](const auto& c) {
-    return c && c->full_name == full_name;
-  });
+  return std::any_of(g_channels.begin(), g_channels.end(),
+                     [&](const auto& c) { return c && c->full_name == full_name; });
 }
 
 // Records an opened file on its channel. An open that only looked has no
 // file to record and gives its buffer back.
-void SetUpChannel(Direction direction, ChannelNumber channel,
-                  host::FileHandle handle, std::string full_name) {
+void SetUpChannel(Direction direction, ChannelNumber channel, host::FileHandle handle,
+                  std::string full_name) {
   if (handle == host::kNoFileHandle) {
     RefundTextSpace(kBlockSize);
     return;
@@ -293,9 +292,7 @@ std::size_t AssembleLine(TextChannel& in) {
         --in.position;
         in.at_end = true;
         return line_feeds;
-      case 0:
-        after_lf = false;
-        break;
+      case 0: after_lf = false; break;
       case kLF:
         AddToLine(in, std::string_view(&kLF, 1));
         ++line_feeds;
@@ -519,4 +516,3 @@ void CloseAllChannelsAfterFailure() noexcept {
     host::CloseFile(handle);
   }
 }
-

@@ -62,18 +62,23 @@ TEST(CheckReport, ExampleCollection) {
   EXPECT_EQ(check.err, "");
   EXPECT_EQ(Normalised(check.out, dir),
             kSampleConfigurationReport +
-            "Listings:\n"
-            "  1  \"LISTS\\DIR1\" -> <dir>/LISTS/DIR1  Files     4  K-Bytes     444  header will be created  \"Communications programs\"\n"
-            "  2  \"LISTS\\DIR2\" -> <dir>/LISTS/DIR2  Files     3  K-Bytes     143  header will be created  \"Games and entertainment\"\n"
-            "  3  \"LISTS\\DIR3\" -> <dir>/LISTS/DIR3  Files     3  K-Bytes     729  header will be created  \"Utilities for the disk\"\n"
-            "\n"
-            "Problems: none, the run would complete\n"
-            "\n"
-            "Warnings:\n"
-            "  LISTS\\DIR1:7: 1 entry line holds no number in the size field (columns 15 to 21): 0 bytes each\n"
-            "  LISTS\\DIR2:6: 1 entry line holds no number in the size field (columns 15 to 21): 0 bytes each\n"
-            "\n"
-            "3 listings, 0 problems, 2 warnings\n");
+                "Listings:\n"
+                "  1  \"LISTS\\DIR1\" -> <dir>/LISTS/DIR1  Files     4  K-Bytes     444  header "
+                "will be created  \"Communications programs\"\n"
+                "  2  \"LISTS\\DIR2\" -> <dir>/LISTS/DIR2  Files     3  K-Bytes     143  header "
+                "will be created  \"Games and entertainment\"\n"
+                "  3  \"LISTS\\DIR3\" -> <dir>/LISTS/DIR3  Files     3  K-Bytes     729  header "
+                "will be created  \"Utilities for the disk\"\n"
+                "\n"
+                "Problems: none, the run would complete\n"
+                "\n"
+                "Warnings:\n"
+                "  LISTS\\DIR1:7: 1 entry line holds no number in the size field (columns 15 to "
+                "21): 0 bytes each\n"
+                "  LISTS\\DIR2:6: 1 entry line holds no number in the size field (columns 15 to "
+                "21): 0 bytes each\n"
+                "\n"
+                "3 listings, 0 problems, 2 warnings\n");
   // After a run the headers exist.
   RunOptions run;
   run.cwd = dir.path();
@@ -86,29 +91,35 @@ TEST(CheckReport, ExampleCollection) {
 TEST(CheckReport, LfOnlyListingAndMissingListing) {
   TempDir dir;
   MakeDir(dir / "LISTS");
-  WriteFile(dir / "KVL.CFG", SampleConfig({"Communications programs", "Games", "Utilities"},
-                                          "LISTS\\"));
+  WriteFile(dir / "KVL.CFG",
+            SampleConfig({"Communications programs", "Games", "Utilities"}, "LISTS\\"));
   std::string lf_only;
-  for (int k = 0; k < 44; ++k) lf_only += EntryLine("FILE" + std::to_string(k) + ".ZIP", 765000) + "\n";
+  for (int k = 0; k < 44; ++k)
+    lf_only += EntryLine("FILE" + std::to_string(k) + ".ZIP", 765000) + "\n";
   WriteFile(dir / "LISTS/DIR1", lf_only);
   WriteFile(dir / "LISTS/DIR3", CrLfLines(SampleListing()));
   const RunResult check = CheckIn(dir);
   EXPECT_EQ(check.exit_status, 53);
   EXPECT_EQ(Normalised(check.out, dir),
             kSampleConfigurationReport +
-            "Listings:\n"
-            "  1  \"LISTS\\DIR1\" -> <dir>/LISTS/DIR1  Files     1  K-Bytes     765  header will be created  \"Communications programs\"\n"
-            "  2  \"LISTS\\DIR2\" -> <dir>/LISTS/DIR2  not read: File not found  \"Games\"\n"
-            "  3  \"LISTS\\DIR3\" -> <dir>/LISTS/DIR3  Files     2  K-Bytes     126  header will be created  \"Utilities\"  (not reached by the run)\n"
-            "\n"
-            "Problems:\n"
-            "  listing 2: File not found (53); the run ends here\n"
-            "      \"LISTS\\DIR2\" = <dir>\\LISTS\\DIR2 -> <dir>/LISTS/DIR2: No such file or directory\n"
-            "\n"
-            "Warnings:\n"
-            "  LISTS\\DIR1:1: 44 LF line ends without a CR: a line ends only at a CR, so they are read as part of a line; to end every line with CR LF: unix2dos <dir>/LISTS/DIR1 (or sed -i 's/\\r*$/\\r/' <dir>/LISTS/DIR1)\n"
-            "\n"
-            "3 listings, 1 problem, 1 warning\n");
+                "Listings:\n"
+                "  1  \"LISTS\\DIR1\" -> <dir>/LISTS/DIR1  Files     1  K-Bytes     765  header "
+                "will be created  \"Communications programs\"\n"
+                "  2  \"LISTS\\DIR2\" -> <dir>/LISTS/DIR2  not read: File not found  \"Games\"\n"
+                "  3  \"LISTS\\DIR3\" -> <dir>/LISTS/DIR3  Files     2  K-Bytes     126  header "
+                "will be created  \"Utilities\"  (not reached by the run)\n"
+                "\n"
+                "Problems:\n"
+                "  listing 2: File not found (53); the run ends here\n"
+                "      \"LISTS\\DIR2\" = <dir>\\LISTS\\DIR2 -> <dir>/LISTS/DIR2: No such file or "
+                "directory\n"
+                "\n"
+                "Warnings:\n"
+                "  LISTS\\DIR1:1: 44 LF line ends without a CR: a line ends only at a CR, so they "
+                "are read as part of a line; to end every line with CR LF: unix2dos "
+                "<dir>/LISTS/DIR1 (or sed -i 's/\\r*$/\\r/' <dir>/LISTS/DIR1)\n"
+                "\n"
+                "3 listings, 1 problem, 1 warning\n");
   // What the run does with it.
   RunOptions run;
   run.cwd = dir.path();
@@ -135,11 +146,10 @@ TEST(CheckReport, EveryWarningWithItsFileFirstLineAndCount) {
       "a remark after the colour codes",
   };
   WriteFile(dir / "KVL.CFG", CrLfLines(config));
-  WriteFile(dir / "LISTDIR1", CrLfLines({EntryLine("A.ZIP", 1000),
-                                          "\tTABBED.ZIP    1234 indented with a tab",
-                                          "B.ZIP         123,456 01-15-94",
-                                          "C.ZIP           1,234 01-15-94", "README",
-                                          "\tD.ZIP          99"}));
+  WriteFile(dir / "LISTDIR1",
+            CrLfLines({EntryLine("A.ZIP", 1000), "\tTABBED.ZIP    1234 indented with a tab",
+                       "B.ZIP         123,456 01-15-94", "C.ZIP           1,234 01-15-94", "README",
+                       "\tD.ZIP          99"}));
   std::string many;
   for (int k = 0; k < 12345; ++k) many += EntryLine("F.ZIP", 10) + "\r\n";
   WriteFile(dir / "LISTDIR2", many);
@@ -151,18 +161,26 @@ TEST(CheckReport, EveryWarningWithItsFileFirstLineAndCount) {
   EXPECT_EQ(Normalised(check.out.substr(warnings), dir),
             "\nWarnings:\n"
             "  KVL.CFG:1: line 1 is not a plain whole number: \"3 listings\" is read as 3\n"
-            "  KVL.CFG:2: 2 texts hold UTF-8 sequences, which the header shows as code page 437 characters\n"
+            "  KVL.CFG:2: 2 texts hold UTF-8 sequences, which the header shows as code page 437 "
+            "characters\n"
             "  KVL.CFG:3: 1 text is longer than its cell and will be cut\n"
-            "  KVL.CFG:5: the folder line has no backslash at its end: \"DIR\" is joined to its last name\n"
+            "  KVL.CFG:5: the folder line has no backslash at its end: \"DIR\" is joined to its "
+            "last name\n"
             "  KVL.CFG:9: the ornament colour ends with a blank\n"
             "  KVL.CFG:11: the value colour \"X0F\" is not \"@X\" and two hexadecimal digits\n"
             "  KVL.CFG:13: 13 lines where 3 listings take 12: the last line is not used\n"
-            "  LISTDIR1:2: 2 entry lines begin with a tab or another control character, not a blank: counted as entries\n"
-            "  LISTDIR1:3: 2 entry lines have a thousands separator in the size field, which ends the size there (12,345 reads as 12)\n"
-            "  LISTDIR1:5: 1 entry line holds no number in the size field (columns 15 to 21): 0 bytes each\n"
+            "  LISTDIR1:2: 2 entry lines begin with a tab or another control character, not a "
+            "blank: counted as entries\n"
+            "  LISTDIR1:3: 2 entry lines have a thousands separator in the size field, which ends "
+            "the size there (12,345 reads as 12)\n"
+            "  LISTDIR1:5: 1 entry line holds no number in the size field (columns 15 to 21): 0 "
+            "bytes each\n"
             "  LISTDIR2: holds 12345 entries: the Files cell shows \"12345\"\n"
-            "  LISTDIR3:1: 3 LF line ends without a CR: a line ends only at a CR, so they are read as part of a line; to end every line with CR LF: unix2dos <dir>/LISTDIR3 (or sed -i 's/\\r*$/\\r/' <dir>/LISTDIR3)\n"
-            "  LISTDIR3:2: 1 entry line holds no number in the size field (columns 15 to 21): 0 bytes each\n"
+            "  LISTDIR3:1: 3 LF line ends without a CR: a line ends only at a CR, so they are read "
+            "as part of a line; to end every line with CR LF: unix2dos <dir>/LISTDIR3 (or sed -i "
+            "'s/\\r*$/\\r/' <dir>/LISTDIR3)\n"
+            "  LISTDIR3:2: 1 entry line holds no number in the size field (columns 15 to 21): 0 "
+            "bytes each\n"
             "\n"
             "3 listings, 0 problems, 13 warnings\n");
 }
@@ -180,8 +198,9 @@ TEST(CheckReport, ConfigurationsThatDoNothingOrAreCutShort) {
        "  KVL.CFG:1: 11 LF line ends without a CR: a line ends only at a CR, so they are read as "
        "part of a line; to end every line with CR LF: unix2dos <dir>/KVL.CFG (or sed -i "
        "'s/\\r*$/\\r/' <dir>/KVL.CFG)\n"},
-      {"1\r\nOne\r\n\r\nTitle\r\n", "  KVL.CFG:5: 4 lines where 1 listings take 10: the 6 missing "
-                                    "lines read as empty\n"},
+      {"1\r\nOne\r\n\r\nTitle\r\n",
+       "  KVL.CFG:5: 4 lines where 1 listings take 10: the 6 missing "
+       "lines read as empty\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.config);
@@ -248,7 +267,8 @@ TEST(CheckReport, NamesWhatToChange) {
     std::vector<std::string> lines;  // each a whole line of the report
   };
   const std::vector<Case> cases = {
-      {"a size that runs on past column 21", false,
+      {"a size that runs on past column 21",
+       false,
        [](const TempDir& d) {
          WriteFile(d / "KVL.CFG", SampleConfig({"One"}, ""));
          WriteFile(d / "DIR1", CrLfLines({EntryLine("A.ZIP", 100), "BIG.ZIP       123456789",
@@ -257,7 +277,8 @@ TEST(CheckReport, NamesWhatToChange) {
        1,
        {"  DIR1:2: 2 entry lines have a size whose digits run on past column 21, where the size "
         "field ends (123456789 reads as 1234567)"}},
-      {"a K-Bytes total above 999,999", false,
+      {"a K-Bytes total above 999,999",
+       false,
        [](const TempDir& d) {
          WriteFile(d / "KVL.CFG", SampleConfig({"One"}, ""));
          std::vector<std::string> lines(142, EntryLine("FULL.ZIP", 9999999));
@@ -267,7 +288,8 @@ TEST(CheckReport, NamesWhatToChange) {
        1,
        {"  DIR1: totals \"%1,427,469\" kilobytes, which the K-Bytes cell cannot show whole: it "
         "shows \"%1,427,\""}},
-      {"a folder that the eight-character rule changes", false,
+      {"a folder that the eight-character rule changes",
+       false,
        [](const TempDir& d) {
          WriteFile(d / "KVL.CFG", SampleConfig({"One"}, "DOWNLOADS\\"));
          MakeDir(d / "DOWNLOADS");
@@ -278,7 +300,8 @@ TEST(CheckReport, NamesWhatToChange) {
         "became DOWNLOAD.S (the folder, KVL.CFG line 3); the run ends here",
         "      \"DOWNLOADS\\DIR1\" = <dir>\\DOWNLOAD.S\\DIR1 -> <dir>/DOWNLOAD.S/DIR1: No such "
         "file or directory"}},
-      {"a listing name that the eight-character rule changes", false,
+      {"a listing name that the eight-character rule changes",
+       false,
        [](const TempDir& d) {
          WriteFile(d / "KVL.CFG", SampleConfig({"One"}, "NEWFILES"));
          WriteFile(d / "NEWFILESDIR1", CrLfLines(SampleListing()));
@@ -286,13 +309,15 @@ TEST(CheckReport, NamesWhatToChange) {
        53,
        {"  listing 1: File not found (53), the eight-character rule made the name: NEWFILESDIR1 "
         "became NEWFILES.DIR1 (the folder, KVL.CFG line 3); the run ends here"}},
-      {"a character that names may not hold", false,
+      {"a character that names may not hold",
+       false,
        [](const TempDir& d) { WriteFile(d / "KVL.CFG", SampleConfig({"One"}, "A+B\\")); },
        64,
        {"  listing 1: Bad file name (64), the character \"+\" (0x2B) is not allowed in file names "
         "(the folder, KVL.CFG line 3); the run ends here",
         "      \"A+B\\DIR1\""}},
-      {"a folder name that breaks a rule, at every listing", false,
+      {"a folder name that breaks a rule, at every listing",
+       false,
        [](const TempDir& d) {
          WriteFile(d / "KVL.CFG", SampleConfig({"One", "Two", "Three"}, "NEW;FILES\\"));
        },
@@ -300,19 +325,26 @@ TEST(CheckReport, NamesWhatToChange) {
        {"  listing 1: Bad file name (64), the character \";\" (0x3B) is not allowed in file names "
         "(the folder, KVL.CFG line 5), stopping all 3 listings; the run ends here",
         "      \"NEW;FILES\\DIR1\"", "3 listings, 1 problem, 0 warnings"}},
-      {"a missing folder, at every listing", false,
-       [](const TempDir& d) { WriteFile(d / "KVL.CFG", SampleConfig({"One", "Two"}, "GONE\\")); },
+      {"a missing folder, at every listing",
+       false,
+       [](const TempDir& d) {
+         WriteFile(d / "KVL.CFG", SampleConfig({"One", "Two"}, "GONE\\"));
+       },
        76,
        {"  listing 1: Path not found (76), stopping all 2 listings; the run ends here",
         "      \"GONE\\DIR1\" = <dir>\\GONE\\DIR1 -> <dir>/GONE/DIR1: No such file or directory",
         "2 listings, 1 problem, 0 warnings"}},
-      {"listings missing one by one are each told", false,
-       [](const TempDir& d) { WriteFile(d / "KVL.CFG", SampleConfig({"One", "Two"}, "")); },
+      {"listings missing one by one are each told",
+       false,
+       [](const TempDir& d) {
+         WriteFile(d / "KVL.CFG", SampleConfig({"One", "Two"}, ""));
+       },
        53,
        {"  listing 1: File not found (53); the run ends here",
         "  listing 2: File not found (53) (not reached by the run)",
         "2 listings, 2 problems, 0 warnings"}},
-      {"a header name with two dots", false,
+      {"a header name with two dots",
+       false,
        [](const TempDir& d) {
          WriteFile(d / "KVL.CFG", SampleConfig({"One"}, "X.Y"));
          WriteFile(d / "X.YDIR1", CrLfLines(SampleListing()));
@@ -321,7 +353,8 @@ TEST(CheckReport, NamesWhatToChange) {
        {"  listing 1: Bad file name (64), a second dot after \"X.YDIR1\": a name has one dot at "
         "most (the folder, KVL.CFG line 3); the run ends here",
         "      \"X.YDIR1.HED\""}},
-      {"a COUNT that cannot be written, at every listing", true,
+      {"a COUNT that cannot be written, at every listing",
+       true,
        [](const TempDir& d) {
          WriteFile(d / "KVL.CFG", SampleConfig({"One", "Two"}, ""));
          WriteFile(d / "DIR1", CrLfLines(SampleListing()));
@@ -333,7 +366,8 @@ TEST(CheckReport, NamesWhatToChange) {
        {"  listing 1: Path/File access error (75), stopping all 2 listings; the run ends here",
         "      \"COUNT\" = <dir>\\COUNT -> <dir>/COUNT: Permission denied",
         "2 listings, 1 problem, 0 warnings"}},
-      {"a folder where COUNT should be, and a listing missing between", false,
+      {"a folder where COUNT should be, and a listing missing between",
+       false,
        [](const TempDir& d) {
          WriteFile(d / "KVL.CFG", SampleConfig({"One", "Two", "Three"}, ""));
          WriteFile(d / "DIR1", CrLfLines(SampleListing()));
@@ -344,7 +378,8 @@ TEST(CheckReport, NamesWhatToChange) {
        {"  listing 1: Path/File access error (75), stopping 2 listings (1, 3); the run ends here",
         "  listing 2: File not found (53) (not reached by the run)",
         "3 listings, 2 problems, 0 warnings"}},
-      {"a line 1 that gives too few listings", false,
+      {"a line 1 that gives too few listings",
+       false,
        [](const TempDir& d) {
          std::string config = SampleConfig({"One", "Two"}, "");
          config[0] = '1';
@@ -402,9 +437,8 @@ TEST(CheckReport, TheLineFeedWarningGivesTheCommandThatMendsTheFile) {
   std::string config = SampleConfig({"One"}, "");
   std::erase(config, '\r');
   WriteFile(folder + "/KVL.CFG", config);
-  WriteFile(folder + "/DIR1", EntryLine("A.ZIP", 1000) + "\n" + EntryLine("B.ZIP", 2000) +
-                                  "\r\n" + EntryLine("C.ZIP", 3000) + "\n" +
-                                  EntryLine("D.ZIP", 4000));
+  WriteFile(folder + "/DIR1", EntryLine("A.ZIP", 1000) + "\n" + EntryLine("B.ZIP", 2000) + "\r\n" +
+                                  EntryLine("C.ZIP", 3000) + "\n" + EntryLine("D.ZIP", 4000));
   RunOptions options;
   options.args = {"-C", folder, "--check", "--quiet"};
   const RunResult check = RunKvl71(options);
@@ -526,8 +560,9 @@ TEST(CheckReport, AReportThatCannotBeWrittenEndsWithStatusThree) {
     const RunResult result =
         RunShell(Kvl71Binary() + " " + c.options + " " + c.redirection, options);
     EXPECT_EQ(result.exit_status, c.status);
-    EXPECT_EQ(result.err, c.reason.empty() ? "" : "kvl71: standard output: " + c.reason +
-                                                      ": the check's report is not written\n");
+    EXPECT_EQ(result.err, c.reason.empty() ? ""
+                                           : "kvl71: standard output: " + c.reason +
+                                                 ": the check's report is not written\n");
   }
   // A pipe that nobody reads.
   RunOptions options;
@@ -545,8 +580,7 @@ TEST(CheckReport, LeavesTheTerminalAsItWas) {
   TempDir dir;
   WriteFile(dir / "KVL.CFG", SampleConfig({"One", "Two"}, ""));
   WriteFile(dir / "DIR1", CrLfLines(SampleListing()));
-  TerminalSession session(160, 40, dir.path(),
-                                RecordedRunScript(Kvl71Binary() + " --check"));
+  TerminalSession session(160, 40, dir.path(), RecordedRunScript(Kvl71Binary() + " --check"));
   session.Go();
   ASSERT_TRUE(WaitForLine(dir / "after"));
   // The screen shows what was there, then the report as a file receives it.

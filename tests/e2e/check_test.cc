@@ -4,9 +4,9 @@
 // same error number otherwise), the Files and K-Bytes it reports are the
 // cells of the headers the run then writes, and the check leaves every file,
 // folder and time stamp as they were.
-#include <gtest/gtest.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,11 +38,11 @@ bool SameState(const EntryState& a, const EntryState& b, bool with_access_time) 
   const struct stat &x = a.st, &y = b.st;
   if (S_ISLNK(x.st_mode)) with_access_time = false;
   return x.st_ino == y.st_ino && x.st_mode == y.st_mode && x.st_nlink == y.st_nlink &&
-         x.st_uid == y.st_uid && x.st_size == y.st_size &&
-         x.st_mtim.tv_sec == y.st_mtim.tv_sec && x.st_mtim.tv_nsec == y.st_mtim.tv_nsec &&
-         x.st_ctim.tv_sec == y.st_ctim.tv_sec && x.st_ctim.tv_nsec == y.st_ctim.tv_nsec &&
-         (!with_access_time || (x.st_atim.tv_sec == y.st_atim.tv_sec &&
-                                x.st_atim.tv_nsec == y.st_atim.tv_nsec)) &&
+         x.st_uid == y.st_uid && x.st_size == y.st_size && x.st_mtim.tv_sec == y.st_mtim.tv_sec &&
+         x.st_mtim.tv_nsec == y.st_mtim.tv_nsec && x.st_ctim.tv_sec == y.st_ctim.tv_sec &&
+         x.st_ctim.tv_nsec == y.st_ctim.tv_nsec &&
+         (!with_access_time ||
+          (x.st_atim.tv_sec == y.st_atim.tv_sec && x.st_atim.tv_nsec == y.st_atim.tv_nsec)) &&
          a.content == b.content;
 }
 
@@ -174,7 +174,8 @@ std::string ExpectCheckAgreesWithRun(const TempDir& dir, bool as_nobody = false,
   const RunResult run = RunWith(dir, {}, as_nobody, umask);
   if (run.exit_status == 0) {
     EXPECT_TRUE(check.exit_status == 0 || check.exit_status == 1)
-        << "check " << check.exit_status << "\n" << check.out;
+        << "check " << check.exit_status << "\n"
+        << check.out;
     EXPECT_EQ(check.exit_status == 1, check.out.find("\nWarnings: none\n") == std::string::npos);
   } else {
     EXPECT_EQ(check.exit_status, run.exit_status) << check.out << run.out;
@@ -191,9 +192,9 @@ std::string ExpectCheckAgreesWithRun(const TempDir& dir, bool as_nobody = false,
       return check.out;
     }
     const std::string first = check.out.substr(problems + 13, 20);
-    const std::string expected =
-        progress == 0 && first.starts_with("KVL.CFG:") ? "KVL.CFG:"
-                                                       : "listing " + std::to_string(progress + 1) + ":";
+    const std::string expected = progress == 0 && first.starts_with("KVL.CFG:")
+                                     ? "KVL.CFG:"
+                                     : "listing " + std::to_string(progress + 1) + ":";
     EXPECT_TRUE(first.starts_with(expected)) << check.out << run.out;
     return check.out;
   }
@@ -227,59 +228,72 @@ TEST(Check, AgreesWithTheRunOnItsFaultCases) {
   for (const FaultInTheWay& f : FaultsInTheWay()) {
     cases.push_back({f.name, f.folder, f.as_nobody, f.spoil});
   }
-  cases.insert(cases.end(), {
-      {"complete", "", false, [](const TempDir&) {}},
-      {"missing KVL.CFG", "", false, [](const TempDir& d) { unlink((d / "KVL.CFG").c_str()); }},
-      {"missing listing 2", "", false, [](const TempDir& d) { unlink((d / "DIR2").c_str()); }},
-      {"missing listing 1", "", false, [](const TempDir& d) { unlink((d / "DIR1").c_str()); }},
-      {"read-only working folder", "", true, [](const TempDir& d) { chmod(d.path().c_str(), 0555); }},
-      {"folder where the header of listing 2 should be", "", false,
-       [](const TempDir& d) { MakeDir(d / "DIR2.HED"); }},
-      {"folder where the listing should be", "", false,
-       [](const TempDir& d) { unlink((d / "DIR2").c_str()); MakeDir(d / "DIR2"); }},
-      {"unreadable listing 2", "", true, [](const TempDir& d) { chmod((d / "DIR2").c_str(), 0200); }},
-      {"unreadable KVL.CFG", "", true, [](const TempDir& d) { chmod((d / "KVL.CFG").c_str(), 0200); }},
-      {"missing folder", "GONE\\", false, [](const TempDir&) {}},
-      {"bad file name", "A+B\\", false, [](const TempDir&) {}},
-      {"other drive", "D:\\", false, [](const TempDir&) {}},
-      {"folder with a dot, so that the header name has two", "X.Y", false,
-       [](const TempDir& d) {
-         WriteFile(d / "X.YDIR1", CrLfLines(kListing));
-         WriteFile(d / "X.YDIR2", CrLfLines(kListing));
-       }},
-      {"listing folder in another case", "lists\\", false,
-       [](const TempDir& d) {
-         MakeDir(d / "LISTS");
-         WriteFile(d / "LISTS/DIR1", CrLfLines(kListing));
-         WriteFile(d / "LISTS/DIR2", CrLfLines(kListing));
-       }},
-      {"overlong listing line", "",  false,
-       [](const TempDir& d) { WriteFile(d / "DIR2", std::string(32768, 'X') + "\r\n"); }},
-      {"overflowing size", "", false,
-       [](const TempDir& d) { WriteFile(d / "DIR2", CrLfLines({"BIG.ZIP       1D999"})); }},
-      {"type mark in a size", "", false,
-       [](const TempDir& d) { WriteFile(d / "DIR2", CrLfLines({"ODD.ZIP       %12"})); }},
-      {"LF-only listing", "", false,
-       [](const TempDir& d) { WriteFile(d / "DIR1", "A.ZIP          1000\nB.ZIP          2000\n"); }},
-      {"KVL.CFG of 251 lines", "", false,
-       [](const TempDir& d) {
-         std::string lines;
-         for (int k = 0; k < 251; ++k) lines += "2\r\n";
-         WriteFile(d / "KVL.CFG", lines);
-       }},
-      {"negative DirectoryCount", "", false, [](const TempDir& d) { WriteFile(d / "KVL.CFG", "-1\r\n"); }},
-      {"DirectoryCount beyond 16 bits", "", false, [](const TempDir& d) { WriteFile(d / "KVL.CFG", "40000\r\n"); }},
-      {"DirectoryCount 242", "", false, [](const TempDir& d) { WriteFile(d / "KVL.CFG", "242\r\n"); }},
-      {"empty KVL.CFG", "", false, [](const TempDir& d) { WriteFile(d / "KVL.CFG", ""); }},
-      {"new files without the owner's write right", "", true, [](const TempDir&) {}, 0222},
-      {"new files without the owner's read right", "", true, [](const TempDir&) {}, 0444},
-      {"LF-only KVL.CFG", "", false,
-       [](const TempDir& d) {
-         std::string config = SampleConfig({"One", "Two"}, "");
-         std::erase(config, '\r');
-         WriteFile(d / "KVL.CFG", config);
-       }},
-  });
+  cases.insert(
+      cases.end(),
+      {
+          {"complete", "", false, [](const TempDir&) {}},
+          {"missing KVL.CFG", "", false, [](const TempDir& d) { unlink((d / "KVL.CFG").c_str()); }},
+          {"missing listing 2", "", false, [](const TempDir& d) { unlink((d / "DIR2").c_str()); }},
+          {"missing listing 1", "", false, [](const TempDir& d) { unlink((d / "DIR1").c_str()); }},
+          {"read-only working folder", "", true,
+           [](const TempDir& d) { chmod(d.path().c_str(), 0555); }},
+          {"folder where the header of listing 2 should be", "", false,
+           [](const TempDir& d) { MakeDir(d / "DIR2.HED"); }},
+          {"folder where the listing should be", "", false,
+           [](const TempDir& d) {
+             unlink((d / "DIR2").c_str());
+             MakeDir(d / "DIR2");
+           }},
+          {"unreadable listing 2", "", true,
+           [](const TempDir& d) { chmod((d / "DIR2").c_str(), 0200); }},
+          {"unreadable KVL.CFG", "", true,
+           [](const TempDir& d) { chmod((d / "KVL.CFG").c_str(), 0200); }},
+          {"missing folder", "GONE\\", false, [](const TempDir&) {}},
+          {"bad file name", "A+B\\", false, [](const TempDir&) {}},
+          {"other drive", "D:\\", false, [](const TempDir&) {}},
+          {"folder with a dot, so that the header name has two", "X.Y", false,
+           [](const TempDir& d) {
+             WriteFile(d / "X.YDIR1", CrLfLines(kListing));
+             WriteFile(d / "X.YDIR2", CrLfLines(kListing));
+           }},
+          {"listing folder in another case", "lists\\", false,
+           [](const TempDir& d) {
+             MakeDir(d / "LISTS");
+             WriteFile(d / "LISTS/DIR1", CrLfLines(kListing));
+             WriteFile(d / "LISTS/DIR2", CrLfLines(kListing));
+           }},
+          {"overlong listing line", "", false,
+           [](const TempDir& d) { WriteFile(d / "DIR2", std::string(32768, 'X') + "\r\n"); }},
+          {"overflowing size", "", false,
+           [](const TempDir& d) { WriteFile(d / "DIR2", CrLfLines({"BIG.ZIP       1D999"})); }},
+          {"type mark in a size", "", false,
+           [](const TempDir& d) { WriteFile(d / "DIR2", CrLfLines({"ODD.ZIP       %12"})); }},
+          {"LF-only listing", "", false,
+           [](const TempDir& d) {
+             WriteFile(d / "DIR1", "A.ZIP          1000\nB.ZIP          2000\n");
+           }},
+          {"KVL.CFG of 251 lines", "", false,
+           [](const TempDir& d) {
+             std::string lines;
+             for (int k = 0; k < 251; ++k) lines += "2\r\n";
+             WriteFile(d / "KVL.CFG", lines);
+           }},
+          {"negative DirectoryCount", "", false,
+           [](const TempDir& d) { WriteFile(d / "KVL.CFG", "-1\r\n"); }},
+          {"DirectoryCount beyond 16 bits", "", false,
+           [](const TempDir& d) { WriteFile(d / "KVL.CFG", "40000\r\n"); }},
+          {"DirectoryCount 242", "", false,
+           [](const TempDir& d) { WriteFile(d / "KVL.CFG", "242\r\n"); }},
+          {"empty KVL.CFG", "", false, [](const TempDir& d) { WriteFile(d / "KVL.CFG", ""); }},
+          {"new files without the owner's write right", "", true, [](const TempDir&) {}, 0222},
+          {"new files without the owner's read right", "", true, [](const TempDir&) {}, 0444},
+          {"LF-only KVL.CFG", "", false,
+           [](const TempDir& d) {
+             std::string config = SampleConfig({"One", "Two"}, "");
+             std::erase(config, '\r');
+             WriteFile(d / "KVL.CFG", config);
+           }},
+      });
   ForEachCase(cases, [](const Case& c) {
     TempDir dir;
     WriteTwoListings(dir, c.folder);
@@ -374,7 +388,9 @@ TEST(Check, ReadsEachListingOnceAsTheRunDoes) {
   std::string lines;
   for (int k = 0; k < 3000; ++k) lines += EntryLine("F" + std::to_string(k) + ".ZIP", k) + "\r\n";
   WriteFile(dir / "LISTS/DIR1", lines);
-  WriteFile(dir / "LISTS/DIR2", CrLfLines(kListing) + "\x1A" "after the end mark\r\n");
+  WriteFile(dir / "LISTS/DIR2", CrLfLines(kListing) +
+                                    "\x1A"
+                                    "after the end mark\r\n");
   for (const bool check : {true, false}) {
     SCOPED_TRACE(check ? "check" : "run");
     RunOptions options;
@@ -436,7 +452,9 @@ std::string CollectionMaker::ListingLine() {
       "NEGATIVE.ZIP    -500",
       "HEX.ZIP       &H1F",
       "CP437.ZIP     \x82\x83\x84 01-15-94  high bytes",
-      std::string("NUL.ZIP         1\0" "2", 19),
+      std::string("NUL.ZIP         1\0"
+                  "2",
+                  19),
   };
   if (Chance(70)) {
     return EntryLine("FILE" + std::to_string(random_() % 1000) + ".ZIP",
@@ -452,24 +470,30 @@ std::string CollectionMaker::Listing() {
   std::string listing;
   const unsigned lines = Chance(3) ? 10000 + random_() % 200 : random_() % 30;
   for (unsigned k = 0; k < lines; ++k) listing += ListingLine() + (lf_only ? "\n" : "\r\n");
-  if (Chance(5)) listing += "\x1A" "AFTER.ZIP     999999\r\n";
+  if (Chance(5))
+    listing +=
+        "\x1A"
+        "AFTER.ZIP     999999\r\n";
   return listing;
 }
 
 void CollectionMaker::WriteInto(const TempDir& dir) {
   static const char* const kDescriptions[] = {
-      "Communications programs", "", "Games and entertainment",
+      "Communications programs",
+      "",
+      "Games and entertainment",
       "A description longer than its thirty-six positions",
-      "M\xc3\xbasica & Logiciels \xe2\x80\x93 f\xc3\xbcr Modems", "Utilities\tfor the disk",
+      "M\xc3\xbasica & Logiciels \xe2\x80\x93 f\xc3\xbcr Modems",
+      "Utilities\tfor the disk",
   };
   static const char* const kTitles[] = {"Example Software Library", "",
                                         "A title that is longer than thirty-four characters",
                                         "Caf\xc3\xa9 library"};
-  static const char* const kColours[] = {"@X09", "@X0C", "@X0E", "@X0F", "@X0A", "@x0f",
+  static const char* const kColours[] = {"@X09", "@X0C", "@X0E",        "@X0F",  "@X0A", "@x0f",
                                          "@X9",  "",     "@X0F remark", "@X0F ", "@X 9"};
-  static const char* const kFolders[] = {"",       "LISTS\\",   "LISTS",       "LISTS\\ ",
-                                         "lists\\", "GONE\\",    "A+B\\",       "DOWNLOADS\\",
-                                         "D:\\",   "LISTS/",    "X.Y\\"};
+  static const char* const kFolders[] = {"",        "LISTS\\", "LISTS", "LISTS\\ ",
+                                         "lists\\", "GONE\\",  "A+B\\", "DOWNLOADS\\",
+                                         "D:\\",    "LISTS/",  "X.Y\\"};
   const int count = static_cast<int>(random_() % 7);
   std::string count_text = std::to_string(count);
   static const char* const kOddCounts[] = {"ten", "", " 3", "3 listings", "2.5", "1E1", "0"};
@@ -494,11 +518,11 @@ void CollectionMaker::WriteInto(const TempDir& dir) {
   MakeDir(dir / "LISTS");
   MakeDir(dir / "DOWNLOAD.S");
   MakeDir(dir / "X.Y");
-  const std::string place = folder == "LISTS"        ? "LISTS"
+  const std::string place = folder == "LISTS"         ? "LISTS"
                             : folder == "DOWNLOADS\\" ? "DOWNLOAD.S/"
                             : folder == "X.Y\\"       ? "X.Y/"
                             : folder.empty() || folder == "D:\\" || folder == "A+B\\" ? ""
-                                                                                    : "LISTS/";
+                                                                                      : "LISTS/";
   for (int n = 1; n <= 7; ++n) {
     const std::string listing = place + "DIR" + std::to_string(n);
     if (Chance(8)) continue;  // missing

@@ -308,9 +308,9 @@ TEST(CommandLine, AnswersThatStandardOutputRefusesEndWithStatusOne) {
 TEST(CommandLine, AnswersLeaveTheTerminalAsItWas) {
   TempDir dir;
   WriteCollection(dir);
-  const PaneCapture pane = RunInTerminal("cd " + dir.path() + " && echo BEFORE && " +
-                                         Kvl71Binary() + " --version; " + Kvl71Binary() +
-                                         " --bad; echo status $?");
+  const PaneCapture pane =
+      RunInTerminal("cd " + dir.path() + " && echo BEFORE && " + Kvl71Binary() + " --version; " +
+                    Kvl71Binary() + " --bad; echo status $?");
   EXPECT_EQ(pane.text.rfind("BEFORE\nkvl71 ", 0), 0u) << pane.text;
   EXPECT_NE(pane.text.find("status 2"), std::string::npos) << pane.text;
   EXPECT_FALSE(FileExists(dir / "COUNT"));

@@ -55,18 +55,22 @@ struct LayoutCase {
 
 std::vector<LayoutCase> LayoutCases() {
   const std::string p = "C:\\LISTS\\DIR1.HED";
-  const std::vector<std::string> names80 = {p, NameOf(59, 'N'), NameOf(60, 'S'),
-                                            NameOf(100, 'H'), "X"};
+  const std::vector<std::string> names80 = {p, NameOf(59, 'N'), NameOf(60, 'S'), NameOf(100, 'H'),
+                                            "X"};
   const std::vector<std::string> screen80 = {
-      kLabel + p,      kLabel + NameOf(59, 'N'), kLabel,           NameOf(60, 'S'),
-      kLabel,          NameOf(80, 'H'),          NameOf(20, 'H'),  kLabel + "X"};
+      kLabel + p, kLabel + NameOf(59, 'N'), kLabel,          NameOf(60, 'S'),
+      kLabel,     NameOf(80, 'H'),          NameOf(20, 'H'), kLabel + "X"};
   return {
       {"80x25", 80, 25, "", names80, screen80},
       // An entry with its own controls for the terminal's line wrapping.
       {"80x25 xterm", 80, 25, "xterm-256color", names80, screen80},
       // A terminal type terminfo does not know gets the ANSI sequences.
       {"80x25 unknown terminal type", 80, 25, "kvl71-unknown-type", names80, screen80},
-      {"100x30", 100, 30, "", {NameOf(79, 'A'), NameOf(80, 'B'), NameOf(150, 'C')},
+      {"100x30",
+       100,
+       30,
+       "",
+       {NameOf(79, 'A'), NameOf(80, 'B'), NameOf(150, 'C')},
        {kLabel + NameOf(79, 'A'), kLabel, NameOf(80, 'B'), kLabel, NameOf(100, 'C'),
         NameOf(50, 'C')}},
   };
@@ -86,8 +90,7 @@ TEST(Console, LinesBreakByTheFitRuleAndFullRowsOnATerminal) {
     // the start of the row after the last line.
     EXPECT_EQ(session.Format("#{scroll_region_upper} #{scroll_region_lower}"),
               "0 " + std::to_string(c.rows - 1));
-    EXPECT_EQ(session.Format("#{cursor_x} #{cursor_y}"),
-              "0 " + std::to_string(c.expected.size()));
+    EXPECT_EQ(session.Format("#{cursor_x} #{cursor_y}"), "0 " + std::to_string(c.expected.size()));
   }
 }
 
@@ -118,10 +121,9 @@ TEST(Console, ATerminalThatCannotPlaceItsCursorGetsTheTextsAsAStream) {
   ASSERT_TRUE(WaitForLine(dir / "status"));
   EXPECT_EQ(ReadFile(dir / "status"), "0\n");
   // Nothing to clear with; the terminal breaks the 100 characters itself.
-  EXPECT_EQ(session.Capture(),
-            ScreenOf({testsupport::kTextBeforeTheRun, kLabel + "A", kLabel, NameOf(60, 'S'),
-                      kLabel, NameOf(80, 'H'), NameOf(20, 'H')},
-                     25));
+  EXPECT_EQ(session.Capture(), ScreenOf({testsupport::kTextBeforeTheRun, kLabel + "A", kLabel,
+                                         NameOf(60, 'S'), kLabel, NameOf(80, 'H'), NameOf(20, 'H')},
+                                        25));
 }
 
 // A terminal type that can place its cursor but has no scrolling region
@@ -163,9 +165,8 @@ TEST(Console, RedirectedOutputGetsTheTextsAsTheyAreAndCrLf) {
   options.args = {p, NameOf(59, 'N'), NameOf(60, 'S'), NameOf(100, 'H')};
   const auto result = RunProgram(KVL71_CONSOLE_PROBE, options);
   EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.out, kLabel + p + "\r\n" + kLabel + NameOf(59, 'N') + "\r\n" + kLabel +
-                            "\r\n" + NameOf(60, 'S') + "\r\n" + kLabel + "\r\n" +
-                            NameOf(100, 'H') + "\r\n");
+  EXPECT_EQ(result.out, kLabel + p + "\r\n" + kLabel + NameOf(59, 'N') + "\r\n" + kLabel + "\r\n" +
+                            NameOf(60, 'S') + "\r\n" + kLabel + "\r\n" + NameOf(100, 'H') + "\r\n");
   EXPECT_EQ(result.err, "");
 }
 
@@ -214,8 +215,7 @@ TEST(Console, ATerminalMadeTallerDuringTheRunScrollsWholeAfterIt) {
   testsupport::WriteFile(dir / "KVL.CFG", "2\r\nOne\r\nTwo\r\n");
   testsupport::WriteFile(dir / "DIR1", "A.ZIP            100\r\n");
   ASSERT_EQ(::mkfifo((dir / "DIR2").c_str(), 0644), 0);
-  TerminalSession session(80, 10, dir.path(),
-                          testsupport::Kvl71Binary() + "\necho $? > status\n");
+  TerminalSession session(80, 10, dir.path(), testsupport::Kvl71Binary() + "\necho $? > status\n");
   session.Go();
   ASSERT_TRUE(session.WaitForText(kLabel + "DIR1.HED"));
   session.Resize(80, 20);

@@ -27,7 +27,8 @@ bool HeaderComplete(const std::string& path) {
 TEST(DiskFull, LaterHeaderFillsTheDiskAndEarlierOnesStayComplete) {
   TempDir reference;
   WriteFile(reference / "KVL.CFG", SampleConfig({"One", "Two", "Three"}, ""));
-  for (const char* name : {"DIR1", "DIR2", "DIR3"}) WriteFile(reference / name, CrLfLines(kListing));
+  for (const char* name : {"DIR1", "DIR2", "DIR3"})
+    WriteFile(reference / name, CrLfLines(kListing));
   RunOptions reference_run;
   reference_run.cwd = reference.path();
   reference_run.faketime = "1994-03-15 12:00:00";

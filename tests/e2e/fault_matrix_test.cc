@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <cstring>
-
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -190,8 +189,8 @@ TEST(FaultMatrix, JunkConfigurationAndListings) {
   for (unsigned seed = 1; seed <= 20; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     TempDir dir;
-    WriteFile(dir / "KVL.CFG", seed % 2 == 0 ? RandomBytes(2000 * seed, seed)
-                                             : SampleConfig({"One", "Two"}, ""));
+    WriteFile(dir / "KVL.CFG",
+              seed % 2 == 0 ? RandomBytes(2000 * seed, seed) : SampleConfig({"One", "Two"}, ""));
     WriteFile(dir / "DIR1", RandomBytes(3000 * seed, seed + 100));
     WriteFile(dir / "DIR2", RandomBytes(100, seed + 200));
     const RunResult result = RunBoundedIn(dir);

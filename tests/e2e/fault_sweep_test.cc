@@ -49,23 +49,22 @@ using namespace testsupport;
 const char* const kStrace = "/usr/bin/strace";
 
 // The files of the collection the checks look at, by their names on disk.
-const char* const kListings[] = {"LISTS/DIR1", "LISTS/DIR2", "LISTS/DIR3", "LISTS/DIR4",
-                                 "LISTS/DIR5", "KVL.CFG"};
+const char* const kListings[] = {"LISTS/DIR1", "LISTS/DIR2", "LISTS/DIR3",
+                                 "LISTS/DIR4", "LISTS/DIR5", "KVL.CFG"};
 const char* const kHeaders[] = {"LISTS/dir1.hed", "LISTS/DIR2.HED", "LISTS/DIR3.HED",
                                 "LISTS/DIR4.HED", "LISTS/DIR5.HED"};
 // Every entry a run may leave in the collection.
 const std::set<std::string> kEntries = {
-    "KVL.CFG",        "COUNT",          "LISTS",          "LISTS/DIR1",     "LISTS/DIR2",
-    "LISTS/DIR3",     "LISTS/DIR4",     "LISTS/DIR5",     "LISTS/dir1.hed", "LISTS/DIR2.HED",
+    "KVL.CFG",        "COUNT",          "LISTS",         "LISTS/DIR1",     "LISTS/DIR2",
+    "LISTS/DIR3",     "LISTS/DIR4",     "LISTS/DIR5",    "LISTS/dir1.hed", "LISTS/DIR2.HED",
     "LISTS/DIR3.HED", "LISTS/DIR4.HED", "LISTS/DIR5.HED"};
 const std::vector<std::string> kDescriptions = {"One", "Two", "Three", "Four", "Five"};
 
 // Calls that only manage the process's memory or end it, and the query of
 // the signal stack that the sanitizers make before each end of a function
 // that does not return: an error there says nothing of the run's files.
-const std::set<std::string> kNotSwept = {"brk",      "mmap",    "munmap",     "mremap",
-                                         "mprotect", "madvise", "exit_group", "exit",
-                                         "sigaltstack"};
+const std::set<std::string> kNotSwept = {
+    "brk", "mmap", "munmap", "mremap", "mprotect", "madvise", "exit_group", "exit", "sigaltstack"};
 
 // What a file holds; nullopt when it does not exist.
 using Content = std::optional<std::string>;
@@ -116,8 +115,8 @@ void WriteCollection(const TempDir& dir) {
   std::filesystem::rename(dir / "LISTS/DIR1.HED", dir / "LISTS/dir1.hed");
   WriteFile(dir / "LISTS/DIR2.HED", std::string(900, 'x'));
   std::filesystem::remove(dir / "LISTS/DIR3.HED");
-  WriteFile(dir / "LISTS/DIR4.HED", ReadFile(dir / "LISTS/DIR4.HED").substr(0, 512) +
-                                        std::string(300, 'z'));
+  WriteFile(dir / "LISTS/DIR4.HED",
+            ReadFile(dir / "LISTS/DIR4.HED").substr(0, 512) + std::string(300, 'z'));
   WriteFile(dir / "LISTS/DIR5",
             CrLfLines({EntryLine("DOC.ZIP", 1000), EntryLine("DOC2.ZIP", 2000)}));
   WriteFile(dir / "COUNT", "     2\r\n    126\r\nold\r\n");
@@ -242,17 +241,17 @@ Left Collect(const std::string& root, Ended ended) {
 // than getcwd (whose every failure is 68); at some calls the run goes on,
 // and at every call after EINTR.
 const std::map<std::string, std::set<int>> kMappedErrors = {
-    {"EIO", {57}},                  // a device failure, at every step
-    {"EACCES", {75}},               // access denied, at every step
-    {"ENOSPC", {53, 61, 67, 75}},   // no room: open for reading, write or close, open for
-                                    // writing, read
-    {"EINTR", {}},                  // made again: the run goes on
-    {"ENOENT", {76}},               // a folder read whose entries vanish: the folder is gone
+    {"EIO", {57}},                 // a device failure, at every step
+    {"EACCES", {75}},              // access denied, at every step
+    {"ENOSPC", {53, 61, 67, 75}},  // no room: open for reading, write or close, open for
+                                   // writing, read
+    {"EINTR", {}},                 // made again: the run goes on
+    {"ENOENT", {76}},              // a folder read whose entries vanish: the folder is gone
 };
 
 const std::map<int, std::string> kMessages = {
-    {53, "File not found"},  {57, "Device I/O error"},       {61, "Disk full"},
-    {67, "Too many files"},  {68, "Device unavailable"},     {70, "Permission denied"},
+    {53, "File not found"},         {57, "Device I/O error"},   {61, "Disk full"},
+    {67, "Too many files"},         {68, "Device unavailable"}, {70, "Permission denied"},
     {75, "Path/File access error"}, {76, "Path not found"},
 };
 
@@ -352,8 +351,8 @@ TEST(FaultSweep, EveryCallFailedOrKilledLeavesOldOrNewFilesAndTheRightEnd) {
 
   // The COUNT of each listing, as a run of that listing alone leaves it.
   std::vector<std::string> counts;
-  for (const char* listing : {"LISTS/DIR1", "LISTS/DIR2", "LISTS/DIR3", "LISTS/DIR4",
-                              "LISTS/DIR5"}) {
+  for (const char* listing :
+       {"LISTS/DIR1", "LISTS/DIR2", "LISTS/DIR3", "LISTS/DIR4", "LISTS/DIR5"}) {
     TempDir one;
     WriteFile(one / "KVL.CFG", SampleConfig({"One"}, ""));
     WriteFile(one / "DIR1", ReadFile(seed / listing));
@@ -367,17 +366,17 @@ TEST(FaultSweep, EveryCallFailedOrKilledLeavesOldOrNewFilesAndTheRightEnd) {
   TempDir work;
   const auto clean_run = [&](const std::string& name) {
     CopyCollection(seed, work / name);
-    const std::vector<std::string> args = {kStrace, "-o", work / (name + ".trace"),
-                                           Kvl71Binary()};
+    const std::vector<std::string> args = {kStrace, "-o", work / (name + ".trace"), Kvl71Binary()};
     return Collect(work / name, Spawn(args, work / name, env, work / (name + ".out")));
   };
   const Left clean = clean_run("clean");
   ASSERT_EQ(clean.ended.exit_status, 0) << clean.ended.out;
-  ASSERT_EQ(clean.ended.out, "Creating & Updating  LISTS\\DIR1.HED\r\n"
-                             "Creating & Updating  LISTS\\DIR2.HED\r\n"
-                             "Creating & Updating  LISTS\\DIR3.HED\r\n"
-                             "Creating & Updating  LISTS\\DIR4.HED\r\n"
-                             "Creating & Updating  LISTS\\DIR5.HED\r\n");
+  ASSERT_EQ(clean.ended.out,
+            "Creating & Updating  LISTS\\DIR1.HED\r\n"
+            "Creating & Updating  LISTS\\DIR2.HED\r\n"
+            "Creating & Updating  LISTS\\DIR3.HED\r\n"
+            "Creating & Updating  LISTS\\DIR4.HED\r\n"
+            "Creating & Updating  LISTS\\DIR5.HED\r\n");
   ASSERT_EQ(clean.entries, kEntries);
   ASSERT_EQ(clean.files.at("COUNT"), counts.back());
   for (const char* name : kHeaders) ASSERT_EQ(clean.files.at(name)->size(), 750u) << name;
@@ -394,18 +393,23 @@ TEST(FaultSweep, EveryCallFailedOrKilledLeavesOldOrNewFilesAndTheRightEnd) {
     // end, and a second header would be made beside dir1.hed.
     if (call.name == "getdents64") faults.push_back({"ENOENT", &call});
   }
-  ASSERT_TRUE(std::any_of(faults.begin(), faults.end(),
-                          [](const Fault& f) { return f.error == "ENOENT"; }))
-      << "no folder was read: the look-up of dir1.hed is not swept";
+  ASSERT_TRUE(std::any_of(faults.begin(), faults.end(), [](const Fault& f) {
+    return f.error == "ENOENT";
+  })) << "no folder was read: the look-up of dir1.hed is not swept";
   std::vector<Left> results(faults.size());
   std::atomic<std::size_t> next{0};
   const auto sweep = [&] {
     for (std::size_t i; (i = next++) < faults.size();) {
       const std::string name = "run" + std::to_string(i);
       CopyCollection(seed, work / name);
-      const std::vector<std::string> args = {
-          kStrace, "-o", "/dev/null", "-e", "trace=" + faults[i].call->name,
-          "-e", "inject=" + faults[i].Injection(), Kvl71Binary()};
+      const std::vector<std::string> args = {kStrace,
+                                             "-o",
+                                             "/dev/null",
+                                             "-e",
+                                             "trace=" + faults[i].call->name,
+                                             "-e",
+                                             "inject=" + faults[i].Injection(),
+                                             Kvl71Binary()};
       results[i] = Collect(work / name, Spawn(args, work / name, env, work / (name + ".out")));
       std::filesystem::remove_all(work / name);
     }
@@ -493,23 +497,35 @@ TEST(FaultSweep, ReplacedFilesAreCutOnlyWhereOldBytesWouldFollowNewOnes) {
   const std::string first_block = fresh.header.substr(0, 512);
   struct Case {
     const char* what;
-    Content header;  // the old DIR1.HED; nullopt for none
-    Content count;   // the old COUNT
+    Content header;   // the old DIR1.HED; nullopt for none
+    Content count;    // the old COUNT
     bool write_only;  // DIR1.HED may only be written, and the run is nobody's
     std::vector<std::string> cuts;
   };
   const Case cases[] = {
       {"a nightly rerun", fresh.header, fresh.count, false, {}},
       {"new files", std::nullopt, std::nullopt, false, {}},
-      {"as long, other totals", first_block + std::string(238, 'z'),
-       "     7\r\n  1,234\r\n", false, {}},
+      {"as long, other totals",
+       first_block + std::string(238, 'z'),
+       "     7\r\n  1,234\r\n",
+       false,
+       {}},
       {"shorter, other bytes", std::string(300, 'x'), "old\r\n", false, {}},
-      {"the first block and more", first_block + std::string(300, 'z'), std::nullopt, false,
+      {"the first block and more",
+       first_block + std::string(300, 'z'),
+       std::nullopt,
+       false,
        {"DIR1.HED 512"}},
-      {"the new header and more", fresh.header + "zz", fresh.count + "more\r\n", false,
+      {"the new header and more",
+       fresh.header + "zz",
+       fresh.count + "more\r\n",
+       false,
        {"COUNT 17", "DIR1.HED 512"}},
-      {"a shared start, longer", first_block.substr(0, 100) + std::string(700, 'z'),
-       std::string(40, 'c'), false, {"COUNT 0", "DIR1.HED 100"}},
+      {"a shared start, longer",
+       first_block.substr(0, 100) + std::string(700, 'z'),
+       std::string(40, 'c'),
+       false,
+       {"COUNT 0", "DIR1.HED 100"}},
       {"longer, other bytes", std::string(900, 'x'), std::nullopt, false, {"DIR1.HED 0"}},
       {"write only, shorter", std::string(300, 'x'), std::nullopt, true, {}},
       {"write only, as long", fresh.header, std::nullopt, true, {"DIR1.HED 0"}},
@@ -525,8 +541,7 @@ TEST(FaultSweep, ReplacedFilesAreCutOnlyWhereOldBytesWouldFollowNewOnes) {
     WriteOneListing(dir);
     if (c.header) WriteFile(dir / "DIR1.HED", *c.header);
     if (c.count) WriteFile(dir / "COUNT", *c.count);
-    std::vector<std::string> args = {kStrace, "-y", "-e", "trace=ftruncate",
-                                     "-o", dir / "trace"};
+    std::vector<std::string> args = {kStrace, "-y", "-e", "trace=ftruncate", "-o", dir / "trace"};
     if (c.write_only) {
       ::chmod((dir / "DIR1.HED").c_str(), 0222);
       if (c.count) ::chmod((dir / "COUNT").c_str(), 0666);
@@ -558,9 +573,9 @@ TEST(FaultSweep, AShortReadBackIsNotTakenForTheEndOfTheOldContent) {
   WriteFile(dir / "COUNT", std::string(900, 'c'));
   TempDir work;
   std::filesystem::copy(dir.path(), work / "clean", std::filesystem::copy_options::recursive);
-  const Ended clean = Spawn({kStrace, "-y", "-e", "trace=pread64", "-o", work / "trace",
-                             Kvl71Binary()},
-                            work / "clean", RunEnvironment(), work / "clean.out");
+  const Ended clean =
+      Spawn({kStrace, "-y", "-e", "trace=pread64", "-o", work / "trace", Kvl71Binary()},
+            work / "clean", RunEnvironment(), work / "clean.out");
   ASSERT_EQ(clean.exit_status, 0) << clean.out;
   // The occurrence of pread64 that first reads COUNT back.
   int occurrence = 0;
@@ -608,9 +623,8 @@ TEST(FaultSweep, KilledAtAnyCallUnderAFileSizeLimitTheHeaderIsOldOrABeginning) {
   ASSERT_GT(calls.size(), 20u) << "kvl71's own calls not found in the trace";
   for (const Call& call : calls) {
     const Fault fault{"", &call};
-    const auto [ended, header] =
-        run("killed", {"-o", "/dev/null", "-e", "trace=" + call.name, "-e",
-                       "inject=" + fault.Injection()});
+    const auto [ended, header] = run("killed", {"-o", "/dev/null", "-e", "trace=" + call.name, "-e",
+                                                "inject=" + fault.Injection()});
     std::filesystem::remove_all(work / "killed");
     EXPECT_EQ(ended.signal, SIGKILL) << fault.Name();
     EXPECT_TRUE(header == old || fresh.header.starts_with(header))

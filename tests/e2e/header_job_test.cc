@@ -208,14 +208,13 @@ TEST(HeaderJob, MissingFolderEndsWithPathNotFound) {
 TEST(HeaderJob, FirstConfigurationLineDecidesTheListingCount) {
   struct Case {
     std::string line1;
-    int status;     // exit status
-    int listings;   // headers written when the run is complete
+    int status;    // exit status
+    int listings;  // headers written when the run is complete
   };
   const std::vector<Case> cases = {
-      {"0", 0, 0},          {"", 0, 0},          {"letters only", 0, 0},
-      {"2.5", 0, 2},        {"3.5", 0, 4},       {"5 listings", 0, 5},
-      {"-1", 9, 0},         {"-3", 9, 0},        {"2 e5 files", 6, 0},
-      {"241", 0, 241},      {"242", 9, 0},       {"0.4", 0, 0},
+      {"0", 0, 0},          {"", 0, 0},           {"letters only", 0, 0}, {"2.5", 0, 2},
+      {"3.5", 0, 4},        {"5 listings", 0, 5}, {"-1", 9, 0},           {"-3", 9, 0},
+      {"2 e5 files", 6, 0}, {"241", 0, 241},      {"242", 9, 0},          {"0.4", 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("line 1: \"" + c.line1 + "\"");
@@ -228,7 +227,8 @@ TEST(HeaderJob, FirstConfigurationLineDecidesTheListingCount) {
     const RunResult result = RunIn(dir);
     EXPECT_EQ(result.exit_status, c.status);
     int headers = 0;
-    for (int n = 1; n <= 241; ++n) headers += FileExists(dir / ("DIR" + std::to_string(n) + ".HED"));
+    for (int n = 1; n <= 241; ++n)
+      headers += FileExists(dir / ("DIR" + std::to_string(n) + ".HED"));
     EXPECT_EQ(headers, c.listings);
     EXPECT_EQ(FileExists(dir / "COUNT"), c.listings > 0);
     if (c.status == 0 && c.listings == 0) {
@@ -268,8 +268,8 @@ TEST(HeaderJob, SizeFieldThatCannotBeReadEndsTheRunAfterEarlierHeaders) {
     TempDir dir;
     WriteFile(dir / "KVL.CFG", SampleConfig({"One", "Two"}, ""));
     WriteFile(dir / "DIR1", CrLfLines(kSampleListing));
-    WriteFile(dir / "DIR2", CrLfLines({"GOOD.ZIP      " + std::string("    100"),
-                                       "BAD.ZIP       " + c.field}));
+    WriteFile(dir / "DIR2",
+              CrLfLines({"GOOD.ZIP      " + std::string("    100"), "BAD.ZIP       " + c.field}));
     const RunResult result = RunIn(dir);
     EXPECT_EQ(result.exit_status, c.status);
     EXPECT_TRUE(IsReportAfter(result.out, "Creating & Updating  DIR1.HED\r\n", c.message));
@@ -284,8 +284,8 @@ TEST(HeaderJob, SizeFieldThatCannotBeReadEndsTheRunAfterEarlierHeaders) {
 // description, is left in it.
 TEST(HeaderJob, TotalsAndTextsStartAfreshForEveryListing) {
   TempDir dir;
-  const std::vector<std::string> descriptions = {"A description longer than the rest", "B",
-                                                 "C", "D"};
+  const std::vector<std::string> descriptions = {"A description longer than the rest", "B", "C",
+                                                 "D"};
   WriteFile(dir / "KVL.CFG", SampleConfig(descriptions, ""));
   WriteFile(dir / "DIR1", CrLfLines(kSampleListing));
   WriteFile(dir / "DIR2", CrLfLines({"", "%only remarks", " indented", "   also"}));
@@ -341,9 +341,8 @@ TEST(HeaderJob, WritesOnlyHeadersAndCount) {
 
 TEST(HeaderJob, ColourLinesGiveAtMostFourCharacters) {
   TempDir dir;
-  WriteFile(dir / "KVL.CFG",
-            CrLfLines({"1", "One", "", "Title", "Sub", "@X09 frame colour", "@X0", "", "@X0F",
-                       "@X0A"}));
+  WriteFile(dir / "KVL.CFG", CrLfLines({"1", "One", "", "Title", "Sub", "@X09 frame colour", "@X0",
+                                        "", "@X0F", "@X0A"}));
   WriteFile(dir / "DIR1", CrLfLines(kSampleListing));
   ASSERT_EQ(RunIn(dir).exit_status, 0);
   const std::string header = ReadFile(dir / "DIR1.HED");
@@ -354,8 +353,8 @@ TEST(HeaderJob, ColourLinesGiveAtMostFourCharacters) {
 
 TEST(HeaderJob, KilobytesRoundHalfUp) {
   const std::vector<std::pair<long, std::string>> cases = {
-      {499, "      0"}, {500, "      1"}, {1499, "      1"}, {1500, "      2"},
-      {999499, "    999"}, {999500, "  1,000"}};
+      {499, "      0"},  {500, "      1"},    {1499, "      1"},
+      {1500, "      2"}, {999499, "    999"}, {999500, "  1,000"}};
   TempDir dir;
   std::vector<std::string> descriptions(cases.size(), "x");
   WriteFile(dir / "KVL.CFG", SampleConfig(descriptions, ""));
@@ -422,8 +421,8 @@ TEST(HeaderJob, HeadersWrittenAcrossMidnightCarryTheirOwnDates) {
                  "FAKETIME_NO_CACHE=1"};
   TempDir capture;
   const StartedProgram run = StartProgram(Kvl71Binary(), options, capture);
-  for (int i = 0; i < 1000 && !(FileExists(dir / "DIR1.HED") &&
-                                ReadFile(dir / "DIR1.HED").size() == 750);
+  for (int i = 0;
+       i < 1000 && !(FileExists(dir / "DIR1.HED") && ReadFile(dir / "DIR1.HED").size() == 750);
        ++i) {
     usleep(10000);
   }
@@ -438,10 +437,10 @@ TEST(HeaderJob, HeadersWrittenAcrossMidnightCarryTheirOwnDates) {
 // Where the listings lie: the folder line is put in front of "DIR" as it is.
 TEST(HeaderJob, ListingFolderForms) {
   struct Case {
-    std::string folder;      // as KVL.CFG gives it
-    std::string create;      // the folder that holds the listing, under the run folder
-    std::string run_in;      // the folder kvl71 runs in, under the temporary folder
-    std::string listing;     // the listing's path, under the temporary folder
+    std::string folder;   // as KVL.CFG gives it
+    std::string create;   // the folder that holds the listing, under the run folder
+    std::string run_in;   // the folder kvl71 runs in, under the temporary folder
+    std::string listing;  // the listing's path, under the temporary folder
   };
   const std::vector<Case> cases = {
       {"", "", "", "DIR1"},

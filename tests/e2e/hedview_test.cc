@@ -94,7 +94,8 @@ std::string WithCodes(std::string text, const CodeTable& table) {
 // and "\n" after every line.
 std::string TerminalSample(const CodeTable& table, const std::string& reset) {
   std::string out;
-  for (const std::string& line : SampleLinesWithCodes()) out += WithCodes(line, table) + reset + "\n";
+  for (const std::string& line : SampleLinesWithCodes())
+    out += WithCodes(line, table) + reset + "\n";
   return out;
 }
 
@@ -120,8 +121,7 @@ TEST(Hedview, HeaderThatKvl71WroteShowsTheSevenPlainLines) {
   MakeDir(dir / "LISTS");
   WriteFile(dir / "KVL.CFG",
             SampleConfig({"Communications programs", "Games and entertainment"}, "LISTS\\"));
-  WriteFile(dir / "LISTS/DIR1",
-            CrLfLines(SampleListing()));
+  WriteFile(dir / "LISTS/DIR1", CrLfLines(SampleListing()));
   WriteFile(dir / "LISTS/DIR2", "");
   RunOptions options;
   options.cwd = dir.path();
@@ -168,19 +168,17 @@ TEST(Hedview, ColoursFollowTheAttributeOfEveryCode) {
   const std::string left = std::string(kFrame) + "│ " + ornament + kFrame;
   const std::string right = std::string(kFrame) + "│ " + ornament + kFrame + "│" + kEnd;
   const std::string expected =
-      std::string(kFrame) + kPlainSample[0] + kEnd +
-      left + "│ " + kTitle + "Example Software Library            Daily update   " + right +
-      left + kPlainSample[2].substr(kPlainSample[2].find("├"),
-                                     kPlainSample[2].find("┤") + 3 - kPlainSample[2].find("├")) +
-      " " + ornament + kFrame + "│" + kEnd +
-      left + "│ " + kLabel + "Directory 1   " + kValue +
-      "Communications programs              " + right +
-      left + kPlainSample[4].substr(kPlainSample[4].find("├"),
-                                     kPlainSample[4].find("┤") + 3 - kPlainSample[4].find("├")) +
-      " " + ornament + kFrame + "│" + kEnd +
-      left + "│ " + kLabel + "Files " + kValue + "    2 " + kFrame + "│ " + kLabel + "K-Bytes" +
-      kValue + "     126 " + kFrame + "│ " + kLabel + "Updated " + kValue + "03-15-1994 " + right +
-      kFrame + kPlainSample[6] + kEnd;
+      std::string(kFrame) + kPlainSample[0] + kEnd + left + "│ " + kTitle +
+      "Example Software Library            Daily update   " + right + left +
+      kPlainSample[2].substr(kPlainSample[2].find("├"),
+                             kPlainSample[2].find("┤") + 3 - kPlainSample[2].find("├")) +
+      " " + ornament + kFrame + "│" + kEnd + left + "│ " + kLabel + "Directory 1   " + kValue +
+      "Communications programs              " + right + left +
+      kPlainSample[4].substr(kPlainSample[4].find("├"),
+                             kPlainSample[4].find("┤") + 3 - kPlainSample[4].find("├")) +
+      " " + ornament + kFrame + "│" + kEnd + left + "│ " + kLabel + "Files " + kValue + "    2 " +
+      kFrame + "│ " + kLabel + "K-Bytes" + kValue + "     126 " + kFrame + "│ " + kLabel +
+      "Updated " + kValue + "03-15-1994 " + right + kFrame + kPlainSample[6] + kEnd;
   EXPECT_EQ(result.out, expected);
 }
 
@@ -316,18 +314,30 @@ TEST(Hedview, ColoursComeFromTerminfo) {
   } cases[] = {
       // ANSI numbers: PC 9 light blue is 12, C light red 9, E yellow 11.
       {"hv16",
-       {{"@X09", "[A12][B0]"}, {"@X0C", "[A9][B0]"}, {"@X0E", "[A11][B0]"},
-        {"@X0F", "[A15][B0]"}, {"@X0A", "[A10][B0]"}, {"@X07", "[A7][B0]"}},
+       {{"@X09", "[A12][B0]"},
+        {"@X0C", "[A9][B0]"},
+        {"@X0E", "[A11][B0]"},
+        {"@X0F", "[A15][B0]"},
+        {"@X0A", "[A10][B0]"},
+        {"@X07", "[A7][B0]"}},
        "[0]"},
       // Eight colours: the standard ones, bold for the bright foregrounds.
       {"hv8",
-       {{"@X09", "[0][!][A4][B0]"}, {"@X0C", "[0][!][A1][B0]"}, {"@X0E", "[0][!][A3][B0]"},
-        {"@X0F", "[0][!][A7][B0]"}, {"@X0A", "[0][!][A2][B0]"}, {"@X07", "[0][A7][B0]"}},
+       {{"@X09", "[0][!][A4][B0]"},
+        {"@X0C", "[0][!][A1][B0]"},
+        {"@X0E", "[0][!][A3][B0]"},
+        {"@X0F", "[0][!][A7][B0]"},
+        {"@X0A", "[0][!][A2][B0]"},
+        {"@X07", "[0][A7][B0]"}},
        "[0]"},
       // setf and setb take the PC numbers; op sets the colours back.
       {"hvpc",
-       {{"@X09", "[F9][G0]"}, {"@X0C", "[F12][G0]"}, {"@X0E", "[F14][G0]"},
-        {"@X0F", "[F15][G0]"}, {"@X0A", "[F10][G0]"}, {"@X07", "[F7][G0]"}},
+       {{"@X09", "[F9][G0]"},
+        {"@X0C", "[F12][G0]"},
+        {"@X0E", "[F14][G0]"},
+        {"@X0F", "[F15][G0]"},
+        {"@X0A", "[F10][G0]"},
+        {"@X07", "[F7][G0]"}},
        "[op]"},
       // No colours in terminfo, or no terminfo: the SGR sequences.
       {"hvmono", kSgrCodes, "\x1b[0m"},
@@ -376,7 +386,8 @@ TEST(Hedview, ColoursOfTheSystemsTerminalTypes) {
     const char* term;
     std::string frame;  // the sequence of @X09, light blue on black
   } cases[] = {
-      {"xterm-256color", Tput("xterm-256color", {"setaf", "12"}) + Tput("xterm-256color", {"setab", "0"})},
+      {"xterm-256color",
+       Tput("xterm-256color", {"setaf", "12"}) + Tput("xterm-256color", {"setab", "0"})},
       {"xterm", Tput("xterm", {"sgr0"}) + Tput("xterm", {"bold"}) + Tput("xterm", {"setaf", "4"}) +
                     Tput("xterm", {"setab", "0"})},
   };
@@ -419,8 +430,8 @@ TEST(Hedview, TextFollowsTheLocalesCharacterSet) {
         shown += "-";
       } else if (c == "│") {
         shown += "|";
-      } else if (c == "┌" || c == "┐" || c == "└" || c == "┘" || c == "┬" || c == "┴" ||
-                 c == "├" || c == "┤") {
+      } else if (c == "┌" || c == "┐" || c == "└" || c == "┘" || c == "┬" || c == "┴" || c == "├" ||
+                 c == "┤") {
         shown += "+";
       } else if (c == "▄" || c == "▀" || c == "▓") {
         shown += "#";  // the ornaments and the shade: blocks
@@ -437,7 +448,9 @@ TEST(Hedview, TextFollowsTheLocalesCharacterSet) {
     ascii.push_back(shown);
   }
   std::vector<std::string> latin1 = ascii;
-  latin1[3].replace(latin1[3].find("Caf"), 13, "Caf\xE9 \xBD Stra\xDF" "e");
+  latin1[3].replace(latin1[3].find("Caf"), 13,
+                    "Caf\xE9 \xBD Stra\xDF"
+                    "e");
 
   const struct {
     std::vector<std::string> env;
@@ -515,12 +528,11 @@ TEST(Hedview, EveryByteIsPrintableAsciiUnderC) {
     int byte;
     char stand_in;
   } cases[] = {
-      {0x00, '?'}, {0x1B, '?'}, {0x41, 'A'}, {0x7F, '^'}, {0xDC, '#'}, {0xDF, '#'},
-      {0xDB, '#'}, {0xB0, '#'}, {0xB2, '#'}, {0xFE, '#'}, {0xC4, '-'}, {0xCD, '='},
-      {0xB3, '|'}, {0xBA, '|'}, {0xDA, '+'}, {0xC5, '+'}, {0xCE, '+'}, {0xBC, '+'},
-      {0x80, 'C'}, {0x82, 'e'}, {0x84, 'a'}, {0x8E, 'A'}, {0x90, 'E'}, {0x94, 'o'},
-      {0x99, 'O'}, {0x9A, 'U'}, {0xA4, 'n'}, {0xA5, 'N'}, {0xE1, 'B'}, {0x9C, 'L'},
-      {0xAE, '<'}, {0xAF, '>'}, {0xF8, 'o'}, {0xFF, ' '},
+      {0x00, '?'}, {0x1B, '?'}, {0x41, 'A'}, {0x7F, '^'}, {0xDC, '#'}, {0xDF, '#'}, {0xDB, '#'},
+      {0xB0, '#'}, {0xB2, '#'}, {0xFE, '#'}, {0xC4, '-'}, {0xCD, '='}, {0xB3, '|'}, {0xBA, '|'},
+      {0xDA, '+'}, {0xC5, '+'}, {0xCE, '+'}, {0xBC, '+'}, {0x80, 'C'}, {0x82, 'e'}, {0x84, 'a'},
+      {0x8E, 'A'}, {0x90, 'E'}, {0x94, 'o'}, {0x99, 'O'}, {0x9A, 'U'}, {0xA4, 'n'}, {0xA5, 'N'},
+      {0xE1, 'B'}, {0x9C, 'L'}, {0xAE, '<'}, {0xAF, '>'}, {0xF8, 'o'}, {0xFF, ' '},
   };
   for (const auto& c : cases) EXPECT_EQ(shown[c.byte], c.stand_in) << "byte " << c.byte;
   // The manual page's table of the stand-ins from 0x80 on, "8x" to "Fx",
@@ -559,7 +571,9 @@ TEST(Hedview, EveryByteIsPrintableAsciiUnderC) {
 TEST(Hedview, DelIsTheHouseInEveryForm) {
   TempDir dir;
   std::string header = ComposedSampleHeader();
-  header.replace(kDescriptionField, 3, "a\x7f" "b");
+  header.replace(kDescriptionField, 3,
+                 "a\x7f"
+                 "b");
   WriteFile(dir / "DIR1.HED", header);
   const struct {
     std::vector<std::string> args;
@@ -570,8 +584,14 @@ TEST(Hedview, DelIsTheHouseInEveryForm) {
       {{"--color=always"}, "LC_ALL=C.UTF-8", "a\u2302b"},
       {{"--format=text"}, "LC_ALL=C", "a^b"},
       {{"--format=html"}, "LC_ALL=C", "a\u2302b"},
-      {{"--format=ansi"}, "LC_ALL=C.UTF-8", "a\x7f" "b"},
-      {{"--format=ansi"}, "LC_ALL=C", "a\x7f" "b"},
+      {{"--format=ansi"},
+       "LC_ALL=C.UTF-8",
+       "a\x7f"
+       "b"},
+      {{"--format=ansi"},
+       "LC_ALL=C",
+       "a\x7f"
+       "b"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.locale);
@@ -593,11 +613,10 @@ TEST(Hedview, NamesWithControlCharactersAreShownEscaped) {
   WriteFile(dir / bad, "not a header");
   const RunResult refused = Hedview({dir / bad});
   EXPECT_EQ(refused.exit_status, 1);
-  EXPECT_EQ(refused.err.rfind("hedview: " + shown + ": not a header file (", 0), 0u)
-      << refused.err;
+  EXPECT_EQ(refused.err.rfind("hedview: " + shown + ": not a header file (", 0), 0u) << refused.err;
   const RunResult missing = Hedview({dir / "gone\x1b[2J.HED"});
-  EXPECT_EQ(missing.err, "hedview: $'" + dir.path() +
-                             "/gone\\e[2J.HED': No such file or directory\n");
+  EXPECT_EQ(missing.err,
+            "hedview: $'" + dir.path() + "/gone\\e[2J.HED': No such file or directory\n");
   // A name that reads as an option, in the current folder.
   RunOptions options;
   options.cwd = dir.path();
@@ -645,8 +664,7 @@ TEST(Hedview, PageOfSeveralHeadersNamesEachFile) {
             std::string::npos)
       << page.out;
   // A file that cannot be shown has no heading.
-  const RunResult with_missing =
-      Hedview({"--format=html", dir / "A.HED", dir / "MISSING.HED"});
+  const RunResult with_missing = Hedview({"--format=html", dir / "A.HED", dir / "MISSING.HED"});
   EXPECT_EQ(with_missing.exit_status, 1);
   EXPECT_NE(with_missing.out.find(first + fragment.out + "</body>"), std::string::npos);
   const RunResult one = Hedview({"--format=html", dir / "A.HED"});
@@ -709,8 +727,7 @@ TEST(Hedview, AnsiFormIsTheHeaderWithEveryCodeAnAnsiSequence) {
   // Line 1: two sequences of 12 and 10 bytes, 78 characters, CR LF.
   EXPECT_EQ(result.out.find('\n'), 12 + 78 + 10 + 1u);
   EXPECT_NE(result.out.find("\xDA\xC4\xC4"), std::string::npos);
-  const RunResult two =
-      Hedview({"--format=ansi", dir / "LISTS/DIR1.HED", dir / "LISTS/DIR1.HED"});
+  const RunResult two = Hedview({"--format=ansi", dir / "LISTS/DIR1.HED", dir / "LISTS/DIR1.HED"});
   EXPECT_EQ(two.out, expected + expected);
 }
 
@@ -875,11 +892,11 @@ TEST(Hedview, FormatsOnTheCommandLine) {
             TerminalSample(kSgrCodes, "\x1b[0m"));
   EXPECT_EQ(Hedview({"--color=always", "--format=ansi", dir / "DIR1.HED"}).out,
             Hedview({"--format=ansi", dir / "DIR1.HED"}).out);
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"--format=pdf", dir / "DIR1.HED"},
-           {"--format", dir / "DIR1.HED"},
-           {"--fragment", dir / "DIR1.HED"},
-           {"--format=ansi", "--fragment", dir / "DIR1.HED"}}) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--format=pdf", dir / "DIR1.HED"},
+                                             {"--format", dir / "DIR1.HED"},
+                                             {"--fragment", dir / "DIR1.HED"},
+                                             {"--format=ansi", "--fragment", dir / "DIR1.HED"}}) {
     SCOPED_TRACE(args[0]);
     const RunResult wrong = Hedview(args);
     EXPECT_EQ(wrong.exit_status, 2);
@@ -903,7 +920,8 @@ Rgb FromHex(const std::string& hex) {
 }
 
 double Distance(const Rgb& p, const Rgb& q) {
-  return std::sqrt((p.r - q.r) * (p.r - q.r) + (p.g - q.g) * (p.g - q.g) + (p.b - q.b) * (p.b - q.b));
+  return std::sqrt((p.r - q.r) * (p.r - q.r) + (p.g - q.g) * (p.g - q.g) +
+                   (p.b - q.b) * (p.b - q.b));
 }
 
 // The distance of `p` from the blends of `a` and `b`, the colours that the
@@ -964,8 +982,12 @@ TEST(Hedview, HtmlPageInABrowserShowsEveryCellInItsColours) {
   // Twice the CSS size, so that a glyph's strokes have pixels of their own
   // colour and not only blends.
   RunOptions render;
-  render.args = {std::string(KVL71_SOURCE_DIR) + "/scripts/render-page", dir / "page.html",
-                 dir / "page.png", "800", "180", "2"};
+  render.args = {std::string(KVL71_SOURCE_DIR) + "/scripts/render-page",
+                 dir / "page.html",
+                 dir / "page.png",
+                 "800",
+                 "180",
+                 "2"};
   const RunResult rendered = RunProgram("/bin/sh", render);
   ASSERT_EQ(rendered.exit_status, 0) << rendered.err;
   const Picture picture = ReadPng(dir / "page.png");

@@ -134,7 +134,7 @@ std::string ReportAddress(const std::function<void(const TempDir&)>& prepare,
 
 // One listing, read from `folder` (a configuration line) with lines `listing`.
 std::function<void(const TempDir&)> OneListing(const std::string& folder,
-                                                const std::string& listing) {
+                                               const std::string& listing) {
   return [=](const TempDir& dir) {
     WriteFile(dir / "KVL.CFG", "1\r\nOne\r\n" + folder + "\r\nTitle\r\nSub\r\n");
     if (!listing.empty()) WriteFile(dir / "DIR1", listing);
@@ -169,10 +169,10 @@ TEST(Lifecycle, TheReportNamesTheStepThatFailed) {
       ReportAddress(OneListing("", std::string(32768, 'A') + "\r\n"), "Out of string space");
   // A size field read the long way first, as a step of the scan, leaves the
   // reading of the listing its own step.
-  EXPECT_EQ(ReportAddress(OneListing("", "A.ZIP              1.5\r\n" + std::string(32768, 'A') +
-                                             "\r\n"),
-                          "Out of string space"),
-            line_too_long);
+  EXPECT_EQ(
+      ReportAddress(OneListing("", "A.ZIP              1.5\r\n" + std::string(32768, 'A') + "\r\n"),
+                    "Out of string space"),
+      line_too_long);
   const std::string field_overflows =
       ReportAddress(OneListing("", "A.ZIP          1E400\r\n"), "Overflow");
   EXPECT_EQ(ReportAddress(OneListing("", "A.ZIP          50000%\r\n"), "Type mismatch"),
@@ -260,8 +260,8 @@ TEST(Lifecycle, EachProgressLineIsOneWrite) {
   }
   RunOptions options;
   options.cwd = dir.path();
-  options.args = {"-e", "trace=write", "-e", "signal=none", "-qq", "-o", dir / "TRACE",
-                  testsupport::Kvl71Binary()};
+  options.args = {"-e",  "trace=write", "-e",          "signal=none",
+                  "-qq", "-o",          dir / "TRACE", testsupport::Kvl71Binary()};
   const auto result = testsupport::RunProgram("/usr/bin/strace", options);
   ASSERT_EQ(result.exit_status, 0) << result.err;
   std::vector<std::string> to_output;
@@ -273,13 +273,14 @@ TEST(Lifecycle, EachProgressLineIsOneWrite) {
   for (int n = 1; n <= 3; ++n) {
     const std::string line = "Creating & Updating  DIR" + std::to_string(n) + ".HED\r\n";
     EXPECT_NE(to_output[static_cast<std::size_t>(n - 1)].find("\"Creating & Updating  DIR" +
-                                                                std::to_string(n) + ".HED\\r\\n\", " +
-                                                                std::to_string(line.size()) + ")"),
+                                                              std::to_string(n) + ".HED\\r\\n\", " +
+                                                              std::to_string(line.size()) + ")"),
               std::string::npos)
         << to_output[static_cast<std::size_t>(n - 1)];
   }
-  EXPECT_EQ(result.out, "Creating & Updating  DIR1.HED\r\nCreating & Updating  DIR2.HED\r\n"
-                        "Creating & Updating  DIR3.HED\r\n");
+  EXPECT_EQ(result.out,
+            "Creating & Updating  DIR1.HED\r\nCreating & Updating  DIR2.HED\r\n"
+            "Creating & Updating  DIR3.HED\r\n");
 }
 
 }  // namespace

@@ -54,11 +54,11 @@ TEST(ManualPages, GroffReportsNothing) {
 TEST(ManualPages, Kvl71PageReadsIn80ColumnsWithEveryMessage) {
   const std::string page = ManPage("kvl71.1");
   ExpectFitsIn80Columns(page);
-  for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "CONFIGURATION",
-                              "LISTINGS", "HEADER FILES", "THE SCRATCH FILE COUNT",
-                              "CONSOLE OUTPUT", "DIAGNOSTICS", "CHECKING A COLLECTION",
-                              "EXIT STATUS", "ON LINUX", "ENVIRONMENT", "FILES", "EXAMPLES",
-                              "REPORTING BUGS", "SEE ALSO"}) {
+  for (const char* section :
+       {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "CONFIGURATION", "LISTINGS", "HEADER FILES",
+        "THE SCRATCH FILE COUNT", "CONSOLE OUTPUT", "DIAGNOSTICS", "CHECKING A COLLECTION",
+        "EXIT STATUS", "ON LINUX", "ENVIRONMENT", "FILES", "EXAMPLES", "REPORTING BUGS",
+        "SEE ALSO"}) {
     EXPECT_NE(page.find("\n" + std::string(section) + "\n"), std::string::npos) << section;
   }
   // Every message kvl71 can report, listed under its number (blanks that
@@ -76,13 +76,12 @@ TEST(ManualPages, Kvl71PageReadsIn80ColumnsWithEveryMessage) {
     EXPECT_NE(words.find(entry), std::string::npos) << code << " " << message;
   }
   EXPECT_EQ(messages, 25);
-  for (const char* fact : {"in module KVL71    at address", "Hit any key to return to system",
-                           "Creating & Updating  ", "750 bytes", "columns 15 to 21",
-                           "DOWNLOAD.S", "ABCDEFGH.XYZW", "0 2 * * *", "kvl71 --check --quiet",
-                           "examples/cron.d/kvl71",
-                           "kvl71@srv-files.timer", "User=lists", "TZ", "TERM",
-                           "flock(1)", "crontab(5)", "systemd.timer(5)",
-                           "/usr/lib/systemd/system/kvl71@.timer", "kvl71@example.org"}) {
+  for (const char* fact :
+       {"in module KVL71    at address", "Hit any key to return to system", "Creating & Updating  ",
+        "750 bytes", "columns 15 to 21", "DOWNLOAD.S", "ABCDEFGH.XYZW", "0 2 * * *",
+        "kvl71 --check --quiet", "examples/cron.d/kvl71", "kvl71@srv-files.timer", "User=lists",
+        "TZ", "TERM", "flock(1)", "crontab(5)", "systemd.timer(5)",
+        "/usr/lib/systemd/system/kvl71@.timer", "kvl71@example.org"}) {
     EXPECT_NE(page.find(fact), std::string::npos) << fact;
   }
 }

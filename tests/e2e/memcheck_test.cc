@@ -42,10 +42,13 @@ RunResult RunUnderMemcheck(const TempDir& dir, long file_size_limit = -1,
   RunOptions options;
   options.cwd = dir.path();
   options.file_size_limit = file_size_limit;
-  options.args = {"--quiet", "--error-exitcode=" + std::to_string(kValgrindErrors),
-                  "--leak-check=full", "--show-leak-kinds=definite,indirect,possible",
+  options.args = {"--quiet",
+                  "--error-exitcode=" + std::to_string(kValgrindErrors),
+                  "--leak-check=full",
+                  "--show-leak-kinds=definite,indirect,possible",
                   "--errors-for-leak-kinds=definite,indirect,possible",
-                  "--log-file=" + (dir / "memcheck.log"), Kvl71Binary()};
+                  "--log-file=" + (dir / "memcheck.log"),
+                  Kvl71Binary()};
   options.args.insert(options.args.end(), kvl71_args.begin(), kvl71_args.end());
   return RunProgram("/usr/bin/valgrind", options);
 }

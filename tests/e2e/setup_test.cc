@@ -25,7 +25,7 @@ std::vector<std::string> PackagesAskedFor(const std::string& mode) {
   WriteScript(bin / "id", "echo 0\n");
   WriteScript(bin / "apt-get", "echo \"$*\" >>" + bin / "asked" + "\n");
   const RunResult run = RunShell("PATH=" + bin.path() + ":/usr/bin:/bin sh " + kSource +
-                                  "/scripts/install-deps " + mode);
+                                 "/scripts/install-deps " + mode);
   EXPECT_EQ(run.exit_status, 0) << run.err;
   const std::string asked = FileExists(bin / "asked") ? ReadFile(bin / "asked") : "";
   const std::string install = "install -y -q --no-install-recommends ";
@@ -40,11 +40,13 @@ TEST(Setup, InstallDepsAsksForTheDemosPackagesOrForEverything) {
   const std::vector<std::string> everything = PackagesAskedFor("test");
   EXPECT_EQ(PackagesAskedFor(""), everything);
   for (const std::string& package : kDemoPackages) {
-    EXPECT_NE(std::find(everything.begin(), everything.end(), package), everything.end()) << package;
+    EXPECT_NE(std::find(everything.begin(), everything.end(), package), everything.end())
+        << package;
   }
   for (const char* package : {"libgtest-dev", "libgmock-dev", "tmux", "faketime", "lintian",
                               "systemd", "dpkg-dev", "man-db"}) {
-    EXPECT_NE(std::find(everything.begin(), everything.end(), package), everything.end()) << package;
+    EXPECT_NE(std::find(everything.begin(), everything.end(), package), everything.end())
+        << package;
   }
   EXPECT_EQ(RunShell("sh " + kSource + "/scripts/install-deps everything").exit_status, 2);
 }
@@ -57,9 +59,10 @@ TEST(Setup, DemoAndAProgramsOnlyBuildNeedNoGoogleTest) {
   const std::string no_gtest = "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON";
   RunOptions in_source;
   in_source.cwd = kSource;
-  const RunResult demo = RunShell("unset MAKEFLAGS MFLAGS MAKELEVEL; make demo BUILD=" +
-                                      build.path() + "/demo CMAKE_FLAGS=" + no_gtest,
-                                  in_source);
+  const RunResult demo =
+      RunShell("unset MAKEFLAGS MFLAGS MAKELEVEL; make demo BUILD=" + build.path() +
+                   "/demo CMAKE_FLAGS=" + no_gtest,
+               in_source);
   EXPECT_EQ(demo.exit_status, 0) << demo.out << demo.err;
   EXPECT_NE(demo.out.find("GoogleTest not found: the tests are not built"), std::string::npos);
   EXPECT_NE(demo.out.find("== exit status 0"), std::string::npos) << demo.out;

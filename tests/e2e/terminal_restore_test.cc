@@ -37,7 +37,9 @@ using namespace testsupport;
 std::string RestoreScript() {
   return "trap : INT\n"
          "stty -g > before\n"
-         "sh -c 'echo $$ > pid; exec " + Kvl71Binary() + "'\n"
+         "sh -c 'echo $$ > pid; exec " +
+         Kvl71Binary() +
+         "'\n"
          "echo $? > status\n"
          "stty -g > after\n";
 }

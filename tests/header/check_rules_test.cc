@@ -13,11 +13,13 @@
 namespace {
 
 TEST(CheckRules, PlainWholeNumbersAndColourCodes) {
-  for (const char* plain : {"0", "3", "241", "007"}) EXPECT_TRUE(IsPlainWholeNumber(plain)) << plain;
+  for (const char* plain : {"0", "3", "241", "007"})
+    EXPECT_TRUE(IsPlainWholeNumber(plain)) << plain;
   for (const char* other : {"", " 3", "3 ", "3 listings", "ten", "2.5", "-1", "1E1", "&H3"}) {
     EXPECT_FALSE(IsPlainWholeNumber(other)) << other;
   }
-  for (const char* code : {"@X09", "@X0F", "@XaF", "@X7e"}) EXPECT_TRUE(IsColourCodeForm(code)) << code;
+  for (const char* code : {"@X09", "@X0F", "@XaF", "@X7e"})
+    EXPECT_TRUE(IsColourCodeForm(code)) << code;
   for (const char* other : {"", "@X9", "@x0F", "@X0G", "X@09", "@X0F ", "@X 9", "@X09@"}) {
     EXPECT_FALSE(IsColourCodeForm(other)) << other;
   }
@@ -30,16 +32,16 @@ TEST(CheckRules, Utf8SequencesAreToldFromCodePage437Text) {
   };
   const std::vector<Case> cases = {
       {"Communications programs", false},
-      {"M\xc3\xbasica", true},             // u acute, two bytes
-      {"\xe2\x80\x93", true},              // en dash, three bytes
-      {"\xf0\x9f\x98\x80", true},          // four bytes
-      {"\x82\x83\x84 caf\x82", false},     // code page 437 accented letters
-      {"\xc3", false},                     // a lead byte at the end
-      {"\xc0\xaf", false},                 // an overlong form
-      {"\xe0\x80\x80", false},             // an overlong three-byte form
-      {"\xed\xa0\x80", false},             // a surrogate
-      {"\xf4\x90\x80\x80", false},         // beyond U+10FFFF
-      {"\xda\xc4\xc4\xc4", false},         // box characters
+      {"M\xc3\xbasica", true},          // u acute, two bytes
+      {"\xe2\x80\x93", true},           // en dash, three bytes
+      {"\xf0\x9f\x98\x80", true},       // four bytes
+      {"\x82\x83\x84 caf\x82", false},  // code page 437 accented letters
+      {"\xc3", false},                  // a lead byte at the end
+      {"\xc0\xaf", false},              // an overlong form
+      {"\xe0\x80\x80", false},          // an overlong three-byte form
+      {"\xed\xa0\x80", false},          // a surrogate
+      {"\xf4\x90\x80\x80", false},      // beyond U+10FFFF
+      {"\xda\xc4\xc4\xc4", false},      // box characters
   };
   for (const Case& c : cases) EXPECT_EQ(HoldsUtf8(c.text), c.utf8) << c.text;
 }
@@ -49,11 +51,15 @@ TEST(CheckRules, LineFeedsAndControlStarts) {
   EXPECT_EQ(LineFeedsIn("A.ZIP 1"), 0u);
   EXPECT_EQ(LineFeedsIn("A\nB\n\nC"), 3u);
   EXPECT_TRUE(BeginsWithControl("\tTABBED.ZIP"));
-  EXPECT_TRUE(BeginsWithControl("\x7F" "X"));
+  EXPECT_TRUE(
+      BeginsWithControl("\x7F"
+                        "X"));
   EXPECT_TRUE(BeginsWithControl(std::string(1, '\x1B')));
   EXPECT_FALSE(BeginsWithControl(""));
   EXPECT_FALSE(BeginsWithControl(" indented"));
-  EXPECT_FALSE(BeginsWithControl("\x82" "CAFE.ZIP"));
+  EXPECT_FALSE(
+      BeginsWithControl("\x82"
+                        "CAFE.ZIP"));
 }
 
 TEST(CheckRules, SizeFieldReadings) {
@@ -66,25 +72,25 @@ TEST(CheckRules, SizeFieldReadings) {
   const std::vector<Case> cases = {
       {"ARCHIVE1.ZIP   123456 01-15-94", R::kNumber},
       {"ARCHIVE1.ZIP        0", R::kNumber},
-      {"ARCHIVE1.ZIP     12", R::kNumber},      // a short line
-      {"ARCHIVE1.ZIP   1 2 3", R::kNumber},     // blanks between digits are passed over
+      {"ARCHIVE1.ZIP     12", R::kNumber},   // a short line
+      {"ARCHIVE1.ZIP   1 2 3", R::kNumber},  // blanks between digits are passed over
       {"NEGATIVE.ZIP    -500", R::kNumber},
       {"HEX.ZIP       &H1F", R::kNumber},
       {"A.ZIP         123,456 01-15-94", R::kCutBySeparator},
       {"A.ZIP           1,234", R::kCutBySeparator},
       {"A.ZIP         1,234,567", R::kCutBySeparator},  // the separator ends the field
       {"A.ZIP         12345,6", R::kCutBySeparator},
-      {"A.ZIP           12345,", R::kNumber},        // a comma after the number, nothing cut
-      {"A.ZIP         ,123456", R::kNumber},         // no digit before the comma
-      {"README", R::kNoNumber},                      // shorter than 15 columns
+      {"A.ZIP           12345,", R::kNumber},  // a comma after the number, nothing cut
+      {"A.ZIP         ,123456", R::kNumber},   // no digit before the comma
+      {"README", R::kNoNumber},                // shorter than 15 columns
       {"README        ", R::kNoNumber},
       {"README          <DIR>", R::kNoNumber},
       {"A.ZIP                 01-15-94", R::kNoNumber},  // all blank, with digits past it
-      {"BIG.ZIP       123456789", R::kRunsOnPastField},    // counts 1,234,567
-      {"BIG.ZIP       1234567 01-15-94", R::kNumber},       // seven digits fill the field
-      {"BIG.ZIP        1234567", R::kRunsOnPastField},    // one column late
-      {"BIG.ZIP         1 2 34", R::kRunsOnPastField},    // blanks between, then on
-      {"BIG.ZIP       1234567-", R::kNumber},             // no digit after it
+      {"BIG.ZIP       123456789", R::kRunsOnPastField},  // counts 1,234,567
+      {"BIG.ZIP       1234567 01-15-94", R::kNumber},    // seven digits fill the field
+      {"BIG.ZIP        1234567", R::kRunsOnPastField},   // one column late
+      {"BIG.ZIP         1 2 34", R::kRunsOnPastField},   // blanks between, then on
+      {"BIG.ZIP       1234567-", R::kNumber},            // no digit after it
       {"BIG.ZIP             7X", R::kNumber},
   };
   for (const Case& c : cases) {
@@ -159,7 +165,7 @@ TEST(CheckRules, NamesTheEightCharacterRuleMade) {
       {"LISTSDIR12", "LISTSDIR12 became LISTSDIR.12"},
       {"DOWNLOADS\\..\\DIR1", ""},  // dropped again by ".."
       {"LISTS\\DIR1", ""},
-      {"ABCDEFGH.IJK\\DIR1", ""},     // its own dot
+      {"ABCDEFGH.IJK\\DIR1", ""},  // its own dot
       {"ABCDEFGHIJ\\KLMNOPQRS", "ABCDEFGHIJ became ABCDEFGH.IJ, KLMNOPQRS became KLMNOPQR.S"},
   };
   for (const Case& c : cases) {

@@ -38,12 +38,9 @@ TEST(HostFiles, LookUpPrefersTheExactNameThenTheFirstInByteOrder) {
     std::string found;
   };
   const Case cases[] = {
-      {"beta", FileOutcome::kDone, "beta"},
-      {"BETA", FileOutcome::kDone, "BETA"},
-      {"Beta", FileOutcome::kDone, "BETA"},
-      {"GAMMA", FileOutcome::kDone, "GaMMA"},
-      {"SUB", FileOutcome::kDone, "Sub"},
-      {"DELTA", FileOutcome::kNotFound, ""},
+      {"beta", FileOutcome::kDone, "beta"}, {"BETA", FileOutcome::kDone, "BETA"},
+      {"Beta", FileOutcome::kDone, "BETA"}, {"GAMMA", FileOutcome::kDone, "GaMMA"},
+      {"SUB", FileOutcome::kDone, "Sub"},   {"DELTA", FileOutcome::kNotFound, ""},
       {"BET", FileOutcome::kNotFound, ""},
   };
   for (const Case& c : cases) {
@@ -124,8 +121,7 @@ TEST(HostFiles, ReadBlockReadsOnceAndWriteBlockReportsWhatTheFileTook) {
         FileHandle h = -1;
         if (host::CreateFileForWriting(out, &h) != FileOutcome::kDone) return;
         std::size_t written = 0;
-        if (host::WriteBlock(h, std::string(512, 'w'), &written) ==
-                FileOutcome::kNoRoom &&
+        if (host::WriteBlock(h, std::string(512, 'w'), &written) == FileOutcome::kNoRoom &&
             written == 300) {
           ::_exit(42);
         }
@@ -169,15 +165,15 @@ TEST(HostFiles, ReplaceContentLeavesOnlyTheNewBytes) {
       std::string(20, 'o'),
       std::string(750, 'o'),
       std::string(5000, 'o'),
-      fresh.substr(0, 100),                             // a beginning of the bytes
-      fresh.substr(0, 512),                             // their first block
-      fresh,                                            // the bytes themselves
-      fresh + std::string(238, 'o'),                    // the bytes and more
-      fresh.substr(0, 512) + std::string(238, 'o'),     // as long, another end
-      fresh.substr(0, 512) + std::string(300, 'o'),     // the first block and more
-      fresh.substr(0, 20) + std::string(480, 'o'),      // a short start and more
-      fresh.substr(0, 299) + std::string(451, 'o'),     // a shared start, longer
-      fresh.substr(0, 299) + "o",                       // a shared start, shorter
+      fresh.substr(0, 100),                          // a beginning of the bytes
+      fresh.substr(0, 512),                          // their first block
+      fresh,                                         // the bytes themselves
+      fresh + std::string(238, 'o'),                 // the bytes and more
+      fresh.substr(0, 512) + std::string(238, 'o'),  // as long, another end
+      fresh.substr(0, 512) + std::string(300, 'o'),  // the first block and more
+      fresh.substr(0, 20) + std::string(480, 'o'),   // a short start and more
+      fresh.substr(0, 299) + std::string(451, 'o'),  // a shared start, longer
+      fresh.substr(0, 299) + "o",                    // a shared start, shorter
   };
   for (const bool can_read : {true, false}) {
     for (const std::string& old : olds) {

@@ -47,9 +47,8 @@ TEST(Retry, InterruptedCallsAreMadeAgainUntilAnotherResult) {
 TEST(Retry, NullPointerIsTheFailureOfACallThatGivesPointers) {
   int target = 0;
   Script script{{{-1, EINTR}, {-1, EINTR}, {1, 0}}};
-  const int* got = host::RetryInterrupted([&]() -> const int* {
-    return script.Next() < 0 ? nullptr : &target;
-  });
+  const int* got =
+      host::RetryInterrupted([&]() -> const int* { return script.Next() < 0 ? nullptr : &target; });
   EXPECT_EQ(got, &target);
   EXPECT_EQ(script.calls, 3u);
 

@@ -1,12 +1,13 @@
 // Full file names: the drive, the current folder, the component rules, and
 // how a full name finds its file on the host whatever the letter case.
+#include "prims/file_name.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
-#include "prims/file_name.h"
 #include "prims/textfile.h"
 #include "support/in_process.h"
 #include "support/work_folder.h"
@@ -117,10 +118,18 @@ TEST_F(FileNameTest, FullNames) {
       {"a[b", "error 64"},
       {"a]b", "error 64"},
       {"a|b", "error 64"},
-      {"a\x1f" "b", "error 64"},
-      {"a\x7f" "b", "error 64"},
-      {"a\x80" "b", "error 64"},
-      {"\xe4" "b", "error 64"},
+      {"a\x1f"
+       "b",
+       "error 64"},
+      {"a\x7f"
+       "b",
+       "error 64"},
+      {"a\x80"
+       "b",
+       "error 64"},
+      {"\xe4"
+       "b",
+       "error 64"},
       {"a b~!#$%\\&'()-@^_\\`{}", "%\\A B~!#$%\\&'()-@^_\\`{}"},
       // The whole full name holds at most 129 characters.
       {"\\" + thirteen_folders + "ABCD.EFGH", "C:\\" + thirteen_folders + "ABCD.EFGH"},
@@ -222,14 +231,9 @@ TEST_F(FileNameTest, NamesFindFilesWhateverTheirCase) {
   WriteFile(PathOf("bOTH"), "bOTH\r\n");
   WriteFile(PathOf("BOTH"), "BOTH\r\n");
   const std::vector<NameCase> cases = {
-      {"upper.txt", "upper"},
-      {"LOWER.TXT", "lower"},
-      {"mixed.txt", "mixed"},
-      {"LISTS\\DIR1", "dir1"},
-      {"lists\\dir1", "dir1"},
-      {"Downloads\\dir2", "dir2"},
-      {"data", "Data"},
-      {"both", "BOTH"},
+      {"upper.txt", "upper"},  {"LOWER.TXT", "lower"},  {"mixed.txt", "mixed"},
+      {"LISTS\\DIR1", "dir1"}, {"lists\\dir1", "dir1"}, {"Downloads\\dir2", "dir2"},
+      {"data", "Data"},        {"both", "BOTH"},
   };
   for (const NameCase& c : cases) {
     EXPECT_EQ(FirstLineOf(c.name), c.expected) << c.name;

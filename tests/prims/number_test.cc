@@ -144,7 +144,10 @@ TEST(ParseNumber, SizeFieldsAndEdges) {
       {"\r5", Ok(5)},
       {"1\r2\t3\n4", Ok(1234)},
       {"1 . 5 e - 1", Ok(0.15)},
-      {std::string("12\0" "34", 5), Ok(12)},
+      {std::string("12\0"
+                   "34",
+                   5),
+       Ok(12)},
       {"- - 5", Ok(0)},
       // Points.
       {"..5", Ok(0)},
@@ -271,7 +274,8 @@ TEST(ParseNumber, SevenCharacterFieldsAgreeWithTheExactReader) {
     ExpectSameOutcome(text, ExactParse(text));
     if (HasFatalFailure()) return;
   }
-  for (const std::string text : {"       ", "9999999", "0000000", "      1", "1      ", " 1 2 3 "}) {
+  for (const std::string text :
+       {"       ", "9999999", "0000000", "      1", "1      ", " 1 2 3 "}) {
     ExpectSameOutcome(text, ExactParse(text));
   }
 }
@@ -300,18 +304,12 @@ class TextMaker {
 
   std::string Next() {
     switch (Below(8)) {
-      case 0:
-        return Junk();
-      case 1:
-        return Radix();
-      case 2:
-        return NearOverflow();
-      case 3:
-        return Subnormal();
-      case 4:
-        return Long();
-      default:
-        return Decimal();
+      case 0: return Junk();
+      case 1: return Radix();
+      case 2: return NearOverflow();
+      case 3: return Subnormal();
+      case 4: return Long();
+      default: return Decimal();
     }
   }
 

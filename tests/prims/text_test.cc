@@ -20,8 +20,8 @@ TEST(Text, MiddlePartTakesSizeFieldColumns) {
     std::string expected;
   };
   const std::string line = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  const std::vector<Case> cases = {
-      {0, ""}, {10, ""}, {14, ""}, {15, "O"}, {18, "OPQR"}, {21, "OPQRSTU"}, {26, "OPQRSTU"}};
+  const std::vector<Case> cases = {{0, ""},      {10, ""},        {14, ""},       {15, "O"},
+                                   {18, "OPQR"}, {21, "OPQRSTU"}, {26, "OPQRSTU"}};
   for (const Case& c : cases) {
     EXPECT_EQ(MiddlePart(line.substr(0, c.length), 15, 7).view(), c.expected)
         << "length " << c.length;

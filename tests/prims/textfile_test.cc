@@ -48,7 +48,8 @@ class TextFileTest : public testsupport::WorkFolderTest {
     while (!AtEndOfFile(1)) {
       const TextLine line = ReadLine(1);
       EXPECT_EQ(TextSpaceInUse(), open) << "line " << lines.size() + 1;
-      EXPECT_EQ(line.kept_line_feeds, static_cast<std::size_t>(std::ranges::count(line.bytes, '\n')))
+      EXPECT_EQ(line.kept_line_feeds,
+                static_cast<std::size_t>(std::ranges::count(line.bytes, '\n')))
           << "line " << lines.size() + 1;
       lines.emplace_back(line.bytes);
     }
@@ -88,7 +89,9 @@ TEST_F(TextFileTest, LinesDeliveredForEachFileContent) {
       {"A\r\nB\r\n", {"A", "B"}},
       {"A\r\nB", {"A", "B"}},
       {"A\r\n\x1a", {"A"}},
-      {"A\r\n\x1a" "B\r\n", {"A"}},
+      {"A\r\n\x1a"
+       "B\r\n",
+       {"A"}},
       {"", {}},
       {"\x1a", {}},
       {"\r\n", {""}},
@@ -146,7 +149,9 @@ TEST_F(TextFileTest, LongLinesAndBlockBoundaries) {
       {a511 + "\r", {a511}},
       // An LF at the end of a block keeps the CR that opens the next one.
       {a511 + "\n\rB\r\n", {a511 + "\n\rB"}},
-      {a512 + "\x1a" "B", {a512}},
+      {a512 + "\x1a"
+              "B",
+       {a512}},
       {a512 + "\r\n\x1a", {a512}},
       {a512 + std::string(1, '\0') + "B", {a512 + "B"}},
       // A short last block: what the buffer held before past it is no data.
@@ -154,8 +159,7 @@ TEST_F(TextFileTest, LongLinesAndBlockBoundaries) {
        {std::string(10, 'a'), std::string(500, 'a') + "xyz"}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(LinesOfContent(c.content), c.lines)
-        << "content of " << c.content.size() << " bytes";
+    EXPECT_EQ(LinesOfContent(c.content), c.lines) << "content of " << c.content.size() << " bytes";
   }
 }
 
@@ -185,22 +189,31 @@ TEST_F(TextFileTest, LinesReadAreThoseOfThePlainModel) {
   const std::string specials("\r\n\0\x1a\t\x01\x19\x1b", 8);
   const std::string a510(510, 'a');
   std::vector<std::string> contents = {
-      a510 + "x\r\nB\r\n",                         // CR the last byte of a block
-      a510 + "\r\nB\r\n",                          // LF the last byte of a block
+      a510 + "x\r\nB\r\n",                           // CR the last byte of a block
+      a510 + "\r\nB\r\n",                            // LF the last byte of a block
       "AB\r\n" + a510 + std::string("C\0D\r\n", 5),  // 0x00 in a line across blocks
-      std::string("A\0B\r\nC\r\n", 8),              // 0x00 in a line inside a block
-      "A\tB\x01\r\nC\x19\r\n",                      // other control bytes stay
+      std::string("A\0B\r\nC\r\n", 8),               // 0x00 in a line inside a block
+      "A\tB\x01\r\nC\x19\r\n",                       // other control bytes stay
       "A\n\rB\r\nC\r\n",
-      "A\r\n\x1a" "B\r\n",
+      "A\r\n\x1a"
+      "B\r\n",
       a510 + "\r\n\x1a",
   };
   // A line that starts just before a block end and goes on in the next
   // block in every way a line can go on or end there.
-  const std::string goes_on[] = {
-      "abc\r\nZ\r\n", "abc\r\n", "abc", "abc\r", std::string("a\0c\r\n", 5), "a\nb\r\n",
-      "ab\x1a" "cd\r\n", "a\tb\r\n", std::string(600, 'q') + "\r\n",
-      std::string(1100, 'q') + "\r\nE", std::string(508, 'q') + "\r\nE",
-      std::string(509, 'q') + "\r\nE"};
+  const std::string goes_on[] = {"abc\r\nZ\r\n",
+                                 "abc\r\n",
+                                 "abc",
+                                 "abc\r",
+                                 std::string("a\0c\r\n", 5),
+                                 "a\nb\r\n",
+                                 "ab\x1a"
+                                 "cd\r\n",
+                                 "a\tb\r\n",
+                                 std::string(600, 'q') + "\r\n",
+                                 std::string(1100, 'q') + "\r\nE",
+                                 std::string(508, 'q') + "\r\nE",
+                                 std::string(509, 'q') + "\r\nE"};
   for (const std::size_t start : {400u, 500u, 509u, 510u, 511u}) {
     for (const std::string& rest : goes_on) {
       contents.push_back(std::string(start - 2, 'p') + "\r\n" + "L\t" + rest);
@@ -243,7 +256,8 @@ TEST_F(TextFileTest, LineReadMustFitInTheTextSpace) {
       EXPECT_EQ(EndStatusOf([&] {
                   OpenForInput(1, "IN");
                   Text hog(std::string(kMaxTextLength, 'x'));
-                  Text rest(std::string(kTextSpaceBytes - TextSpaceInUse() - first.size() + 1 - spare, 'x'));
+                  Text rest(std::string(
+                      kTextSpaceBytes - TextSpaceInUse() - first.size() + 1 - spare, 'x'));
                   Lines seen;
                   while (!AtEndOfFile(1)) seen.emplace_back(ReadLine(1).bytes);
                   EXPECT_EQ(seen, Lines{first});
@@ -600,7 +614,8 @@ TEST_F(TextFileTest, DeniedAccessAsAnUnprivilegedUser) {
        [] { OpenForInput(1, "HIDDEN\\DIR1"); }, 75},
       {"name in another case in a folder that cannot be listed, output",
        [] { OpenForOutput(2, "HIDDEN\\DIR1.HED"); }, 75},
-      {"readable file for input", [] {
+      {"readable file for input",
+       [] {
          OpenForInput(1, "OPEN");
          CloseChannel(1);
        },
@@ -646,11 +661,11 @@ struct DiskFullCase {
 
 TEST_F(TextFileTest, DiskFullKeepsWhatTheFileTook) {
   const std::vector<DiskFullCase> cases = {
-      {0, 1000, 61, false},     // the first block is refused whole
-      {100, 1000, 61, false},   // the first block goes in part
+      {0, 1000, 61, false},    // the first block is refused whole
+      {100, 1000, 61, false},  // the first block goes in part
       {512, 512, kNoEnd, false},
-      {512, 1000, 61, true},    // the second block is refused at the close
-      {700, 1000, 61, true},    // the last block goes in part at the close
+      {512, 1000, 61, true},  // the second block is refused at the close
+      {700, 1000, 61, true},  // the last block goes in part at the close
       {1024, 1030, 61, true},
       {1023, 1030, 61, false},  // the second block is short
       {5000, 1000, kNoEnd, false},
@@ -664,47 +679,47 @@ TEST_F(TextFileTest, DiskFullKeepsWhatTheFileTook) {
     WriteFile(PathOf("OUT"), std::string(3000, 'o'));
     std::filesystem::remove(PathOf("WROTE"));
     const std::string text = content.substr(0, c.total);
-    const int status = EndStatusInChild(
-        [&] { return LimitFileSize(c.limit); },
-        [&] {
-          OpenForOutput(2, "OUT");
-          for (std::size_t at = 0; at < text.size(); at += 100) {
-            WriteText(2, std::string_view(text).substr(at, 100));
-          }
-          WriteFile(PathOf("WROTE"), "");
-          CloseChannel(2);
-        });
-    const std::string what = "limit " + std::to_string(c.limit) + ", " +
-                             std::to_string(c.total) + " bytes";
+    const int status = EndStatusInChild([&] { return LimitFileSize(c.limit); },
+                                        [&] {
+                                          OpenForOutput(2, "OUT");
+                                          for (std::size_t at = 0; at < text.size(); at += 100) {
+                                            WriteText(2, std::string_view(text).substr(at, 100));
+                                          }
+                                          WriteFile(PathOf("WROTE"), "");
+                                          CloseChannel(2);
+                                        });
+    const std::string what =
+        "limit " + std::to_string(c.limit) + ", " + std::to_string(c.total) + " bytes";
     EXPECT_EQ(status, c.status) << what;
     EXPECT_EQ(FileExists(PathOf("WROTE")), c.at_close || c.status == kNoEnd) << what;
-    EXPECT_EQ(ReadFile(PathOf("OUT")),
-              text.substr(0, std::min<std::size_t>(text.size(), c.limit)))
+    EXPECT_EQ(ReadFile(PathOf("OUT")), text.substr(0, std::min<std::size_t>(text.size(), c.limit)))
         << what;
   }
 }
 
 TEST_F(TextFileTest, DiskFullWhileTheRunEnds) {
   // The fatal end closes channel 2 (its disk is full), then channel 4.
-  const int fatal = EndStatusInChild([] { return LimitFileSize(100); }, [] {
-    OpenForOutput(2, "FULL");
-    WriteText(2, std::string(300, 'f'));
-    OpenForOutput(4, "FITS");
-    WriteText(4, std::string(50, 'k'));
-    ReadLine(3);
-  });
+  const int fatal = EndStatusInChild([] { return LimitFileSize(100); },
+                                     [] {
+                                       OpenForOutput(2, "FULL");
+                                       WriteText(2, std::string(300, 'f'));
+                                       OpenForOutput(4, "FITS");
+                                       WriteText(4, std::string(50, 'k'));
+                                       ReadLine(3);
+                                     });
   EXPECT_EQ(fatal, 52);
   EXPECT_EQ(ReadFile(PathOf("FULL")), std::string(100, 'f'));
   EXPECT_EQ(ReadFile(PathOf("FITS")), std::string(50, 'k'));
 
   // The normal end finds the disk full at its close: that is the run's error.
-  const int normal = EndStatusInChild([] { return LimitFileSize(100); }, [] {
-    OpenForOutput(2, "LAST");
-    WriteText(2, std::string(300, 'l'));
-    OpenForOutput(4, "FITS2");
-    WriteText(4, std::string(50, 'k'));
-    EndRun();
-  });
+  const int normal = EndStatusInChild([] { return LimitFileSize(100); },
+                                      [] {
+                                        OpenForOutput(2, "LAST");
+                                        WriteText(2, std::string(300, 'l'));
+                                        OpenForOutput(4, "FITS2");
+                                        WriteText(4, std::string(50, 'k'));
+                                        EndRun();
+                                      });
   EXPECT_EQ(normal, 61);
   EXPECT_EQ(ReadFile(PathOf("LAST")), std::string(100, 'l'));
   EXPECT_EQ(ReadFile(PathOf("FITS2")), std::string(50, 'k'));
@@ -714,16 +729,16 @@ TEST_F(TextFileTest, DiskFullWhileTheRunEnds) {
 // disk of channel 2 is full): the close goes on with channel 4, the report is
 // written once, for the first failure, and the process exits with it.
 TEST_F(TextFileTest, SecondFailureDuringTheFatalCloseEndsTheRunOnce) {
-  const testsupport::RealEnd end = testsupport::RealEndInChild(
-      [] { return LimitFileSize(100); },
-      [] {
-        OpenForOutput(2, "FULL");
-        WriteText(2, std::string(300, 'f'));
-        OpenForOutput(4, "FITS");
-        WriteText(4, std::string(50, 'k'));
-        OpenForInput(3, "MISSING");
-      },
-      PathOf("REPORT"));
+  const testsupport::RealEnd end =
+      testsupport::RealEndInChild([] { return LimitFileSize(100); },
+                                  [] {
+                                    OpenForOutput(2, "FULL");
+                                    WriteText(2, std::string(300, 'f'));
+                                    OpenForOutput(4, "FITS");
+                                    WriteText(4, std::string(50, 'k'));
+                                    OpenForInput(3, "MISSING");
+                                  },
+                                  PathOf("REPORT"));
   EXPECT_EQ(end.status, 53);
   EXPECT_TRUE(testsupport::IsReport(end.output, "File not found"));
   EXPECT_EQ(ReadFile(PathOf("FULL")), std::string(100, 'f'));

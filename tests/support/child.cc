@@ -36,7 +36,8 @@ std::string LibFaketime() {
     }
     return std::string();
   }();
-  if (found.empty()) throw std::runtime_error("libfaketime not found: install the package faketime");
+  if (found.empty())
+    throw std::runtime_error("libfaketime not found: install the package faketime");
   return found;
 }
 
@@ -60,9 +61,7 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-std::string TempDir::operator/(const std::string& relative) const {
-  return path_ + "/" + relative;
-}
+std::string TempDir::operator/(const std::string& relative) const { return path_ + "/" + relative; }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

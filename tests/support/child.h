@@ -53,23 +53,23 @@ enum class StandardOutput {
 std::string LibFaketime();
 
 struct RunOptions {
-  std::string cwd;                 // working folder of the child, of any length
-  std::vector<std::string> args;   // arguments after the program name
+  std::string cwd;                // working folder of the child, of any length
+  std::vector<std::string> args;  // arguments after the program name
   std::string stdin_path = "/dev/null";
   StandardOutput stdout_to = StandardOutput::kCaptured;
-  long file_size_limit = -1;       // RLIMIT_FSIZE in bytes; -1 for none
-  bool ignore_sigxfsz = true;      // with the limit: SIGXFSZ ignored in the child
-  bool as_nobody = false;          // drop to uid/gid 65534 before exec (see CanBecomeNobody)
-  int umask = -1;                  // the child's file mode mask; -1 keeps the parent's
-  std::string faketime;            // a clock standing at e.g. "1994-03-15 12:00:00"; empty for the real one
-  std::vector<std::string> env;    // extra NAME=VALUE entries
+  long file_size_limit = -1;   // RLIMIT_FSIZE in bytes; -1 for none
+  bool ignore_sigxfsz = true;  // with the limit: SIGXFSZ ignored in the child
+  bool as_nobody = false;      // drop to uid/gid 65534 before exec (see CanBecomeNobody)
+  int umask = -1;              // the child's file mode mask; -1 keeps the parent's
+  std::string faketime;  // a clock standing at e.g. "1994-03-15 12:00:00"; empty for the real one
+  std::vector<std::string> env;  // extra NAME=VALUE entries
 };
 
 struct RunResult {
   int exit_status = -1;  // -1 when killed by a signal
   int signal = 0;
-  std::string out;       // everything written to standard output
-  std::string err;       // everything written to standard error
+  std::string out;  // everything written to standard output
+  std::string err;  // everything written to standard error
 };
 
 /// A child started by StartProgram and not yet waited for.
@@ -101,9 +101,7 @@ RunResult RunProgram(const std::string& program, const RunOptions& options);
 RunResult RunShell(const std::string& command, RunOptions options = {});
 
 /// Runs kvl71.
-inline RunResult RunKvl71(const RunOptions& options) {
-  return RunProgram(Kvl71Binary(), options);
-}
+inline RunResult RunKvl71(const RunOptions& options) { return RunProgram(Kvl71Binary(), options); }
 
 }  // namespace testsupport
 

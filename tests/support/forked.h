@@ -17,8 +17,7 @@ inline constexpr int kChildBroke = -2;
 /// Like EndStatusOf, but in a forked child after `prepare`: the error number
 /// `body` raised, 0 when it ended the run with EndRun, -1 when it returned,
 /// or kChildBroke.
-int EndStatusInChild(const std::function<bool()>& prepare,
-                     const std::function<void()>& body);
+int EndStatusInChild(const std::function<bool()>& prepare, const std::function<void()>& body);
 
 /// How a run ended for real in a forked child: its exit status (kChildBroke
 /// when `prepare` failed or it was killed, -1 when `body` returned) and what
@@ -32,8 +31,8 @@ struct RealEnd {
 /// started, standard input is /dev/null and standard output the file
 /// `output_path`, and a failure it raises ends the run as at the process
 /// entry, with the report.
-RealEnd RealEndInChild(const std::function<bool()>& prepare,
-                       const std::function<void()>& body, const std::string& output_path);
+RealEnd RealEndInChild(const std::function<bool()>& prepare, const std::function<void()>& body,
+                       const std::string& output_path);
 
 }  // namespace testsupport
 

@@ -40,10 +40,9 @@ PaneCapture RunInTerminal(const std::string& command) {
   TempDir dir;
   // The server's socket lies in the folder, so nothing of it outlives the run.
   const std::string tmux = "tmux -S " + ShellQuoted(dir / "tmux-socket") + " ";
-  WriteFile(dir / "session.sh",
-            command + "\nprintf '%s\\n' '" + kDoneMark + "'\nexec sleep 30\n");
-  const std::string start = tmux + "-f /dev/null new-session -d -x 80 -y 25 'sh " +
-                            dir / "session.sh" + "'";
+  WriteFile(dir / "session.sh", command + "\nprintf '%s\\n' '" + kDoneMark + "'\nexec sleep 30\n");
+  const std::string start =
+      tmux + "-f /dev/null new-session -d -x 80 -y 25 'sh " + dir / "session.sh" + "'";
   if (std::system(start.c_str()) != 0) throw std::runtime_error("tmux did not start");
   PaneCapture capture;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -73,15 +72,13 @@ std::string ShellQuoted(const std::string& text) {
 TerminalSession::TerminalSession(int columns, int rows, const std::string& cwd,
                                  const std::string& script)
     : socket_(cwd + "/.tmux-socket"), cwd_(cwd) {
-  WriteFile(cwd + "/.session.sh",
-            std::string("echo ") + ShellQuoted(kTextBeforeTheRun) + "\n" +
-                "while [ ! -e " + kGoFile + " ]; do sleep 0.02; done\n" + script +
-                "\nexec sleep 600\n");
-  Tmux("new-session -d -s main -x " + std::to_string(columns) + " -y " +
-       std::to_string(rows) + " -c " + ShellQuoted(cwd) + " 'sh .session.sh'");
-  const bool ready = WaitForScreen([](const Screen& screen) {
-    return !screen.empty() && screen[0] == kTextBeforeTheRun;
-  });
+  WriteFile(cwd + "/.session.sh", std::string("echo ") + ShellQuoted(kTextBeforeTheRun) + "\n" +
+                                      "while [ ! -e " + kGoFile + " ]; do sleep 0.02; done\n" +
+                                      script + "\nexec sleep 600\n");
+  Tmux("new-session -d -s main -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
+       " -c " + ShellQuoted(cwd) + " 'sh .session.sh'");
+  const bool ready = WaitForScreen(
+      [](const Screen& screen) { return !screen.empty() && screen[0] == kTextBeforeTheRun; });
   const std::string size = std::to_string(columns) + "x" + std::to_string(rows);
   if (!ready || Format("#{pane_width}x#{pane_height}") != size) {
     Tmux("kill-server");

@@ -15,14 +15,14 @@ struct Expected {
   const char* rgb;
 };
 constexpr Expected kColours[] = {
-    {0x0, "black", 30, "#000000"},         {0x1, "blue", 34, "#0000AA"},
-    {0x2, "green", 32, "#00AA00"},         {0x3, "cyan", 36, "#00AAAA"},
-    {0x4, "red", 31, "#AA0000"},           {0x5, "magenta", 35, "#AA00AA"},
-    {0x6, "brown", 33, "#AA5500"},         {0x7, "light grey", 37, "#AAAAAA"},
-    {0x8, "dark grey", 90, "#555555"},     {0x9, "light blue", 94, "#5555FF"},
-    {0xA, "light green", 92, "#55FF55"},   {0xB, "light cyan", 96, "#55FFFF"},
-    {0xC, "light red", 91, "#FF5555"},     {0xD, "light magenta", 95, "#FF55FF"},
-    {0xE, "yellow", 93, "#FFFF55"},        {0xF, "white", 97, "#FFFFFF"},
+    {0x0, "black", 30, "#000000"},       {0x1, "blue", 34, "#0000AA"},
+    {0x2, "green", 32, "#00AA00"},       {0x3, "cyan", 36, "#00AAAA"},
+    {0x4, "red", 31, "#AA0000"},         {0x5, "magenta", 35, "#AA00AA"},
+    {0x6, "brown", 33, "#AA5500"},       {0x7, "light grey", 37, "#AAAAAA"},
+    {0x8, "dark grey", 90, "#555555"},   {0x9, "light blue", 94, "#5555FF"},
+    {0xA, "light green", 92, "#55FF55"}, {0xB, "light cyan", 96, "#55FFFF"},
+    {0xC, "light red", 91, "#FF5555"},   {0xD, "light magenta", 95, "#FF55FF"},
+    {0xE, "yellow", 93, "#FFFF55"},      {0xF, "white", 97, "#FFFFFF"},
 };
 
 TEST(Attribute, EveryDigitIsItsPcColourAsForegroundAndBackground) {
@@ -40,7 +40,7 @@ TEST(Attribute, EveryDigitIsItsPcColourAsForegroundAndBackground) {
 }
 
 TEST(Attribute, HighDigitIsTheBackgroundLowDigitTheForeground) {
-  EXPECT_EQ(hedview::AttributeSgr(0x1E), "\x1b[93;44m");  // yellow on blue
+  EXPECT_EQ(hedview::AttributeSgr(0x1E), "\x1b[93;44m");   // yellow on blue
   EXPECT_EQ(hedview::AttributeSgr(0xE1), "\x1b[34;103m");  // blue on yellow
   EXPECT_EQ(hedview::AttributeSgr(0x07), "\x1b[37;40m");   // the reset code
 }

@@ -39,9 +39,8 @@ TEST(HeaderLayout, OtherFilesAreNotHeaders) {
   moved.replace(85, 3, "\r\nx");
   std::string lf_only = good;
   lf_only[86] = 'x';
-  for (const std::string& bytes :
-       {std::string(), good.substr(0, 749), good + "x", good + "\r\n", moved, lf_only,
-        std::string(750, 'x')}) {
+  for (const std::string& bytes : {std::string(), good.substr(0, 749), good + "x", good + "\r\n",
+                                   moved, lf_only, std::string(750, 'x')}) {
     SCOPED_TRACE(bytes.size());
     EXPECT_FALSE(hedview::SplitHeader(bytes).has_value());
   }

@@ -5,14 +5,14 @@ namespace {
 
 // The PC colour order differs from the terminal's (PC 1 is blue, ANSI 1 red).
 constexpr PcColour kPcColours[16] = {
-    {"black", 0, "#000000"},         {"blue", 4, "#0000AA"},
-    {"green", 2, "#00AA00"},         {"cyan", 6, "#00AAAA"},
-    {"red", 1, "#AA0000"},           {"magenta", 5, "#AA00AA"},
-    {"brown", 3, "#AA5500"},         {"light grey", 7, "#AAAAAA"},
-    {"dark grey", 8, "#555555"},     {"light blue", 12, "#5555FF"},
-    {"light green", 10, "#55FF55"},  {"light cyan", 14, "#55FFFF"},
-    {"light red", 9, "#FF5555"},     {"light magenta", 13, "#FF55FF"},
-    {"yellow", 11, "#FFFF55"},       {"white", 15, "#FFFFFF"},
+    {"black", 0, "#000000"},        {"blue", 4, "#0000AA"},
+    {"green", 2, "#00AA00"},        {"cyan", 6, "#00AAAA"},
+    {"red", 1, "#AA0000"},          {"magenta", 5, "#AA00AA"},
+    {"brown", 3, "#AA5500"},        {"light grey", 7, "#AAAAAA"},
+    {"dark grey", 8, "#555555"},    {"light blue", 12, "#5555FF"},
+    {"light green", 10, "#55FF55"}, {"light cyan", 14, "#55FFFF"},
+    {"light red", 9, "#FF5555"},    {"light magenta", 13, "#FF55FF"},
+    {"yellow", 11, "#FFFF55"},      {"white", 15, "#FFFFFF"},
 };
 
 // The SGR colour number of ANSI colour `ansi` on the standard (`base` 30 or

@@ -15,8 +15,7 @@
 namespace hedview {
 
 /// The lengths of the seven header lines, without line ends.
-inline constexpr std::array<std::size_t, 7> kHeaderLineLengths = {86, 110, 102, 114,
-                                                                  102, 138, 86};
+inline constexpr std::array<std::size_t, 7> kHeaderLineLengths = {86, 110, 102, 114, 102, 138, 86};
 
 /// The size of every header file.
 inline constexpr std::size_t kHeaderFileSize = 750;

@@ -79,8 +79,7 @@ TerminalColours SgrColours() {
 
 std::optional<TerminalColours> TerminalColoursFor(ColourMode mode) {
   switch (mode) {
-    case ColourMode::kNever:
-      return std::nullopt;
+    case ColourMode::kNever: return std::nullopt;
     case ColourMode::kAuto:
       if (isatty(STDOUT_FILENO) != 1 || IsSetNonEmpty("NO_COLOR")) return std::nullopt;
       return TerminfoColours();
