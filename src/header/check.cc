@@ -86,10 +86,12 @@ std::string NotRegularFile(host::EntryKind kind) {
 }
 
 // Runs `step` as the run would; the number of the error it ends the run
-// with, 0 when it completes.
+// with, 0 when it completes. `*refusal`, where given, is the system's error
+// number of the host's refusal that it ended with (0 when none).
 template <typename Step>
-int Attempt(Step&& step) {
+int Attempt(Step&& step, int* refusal = nullptr) {
   const std::optional<FatalError> failure = FailureOf(step);
+  if (refusal != nullptr) *refusal = failure ? failure->system_error : 0;
   if (!failure) return 0;
   CloseAllChannelsAfterFailure();
   return static_cast<int>(failure->code);
@@ -106,9 +108,10 @@ int Look(Open&& open, host::FileRequest* request) {
 }
 
 // The full name a name opens under; empty when it breaks the rules.
-std::string FullNameOf(std::string_view name) {
+// `*notes`, where given, is what the rules did to it.
+std::string FullNameOf(std::string_view name, FullNameNotes* notes = nullptr) {
   std::string full_name;
-  if (FailureOf([&] { FormFullName(name, &full_name); })) full_name.clear();
+  if (FailureOf([&] { FormFullName(name, &full_name, notes); })) full_name.clear();
   return full_name;
 }
 
@@ -173,12 +176,13 @@ std::string_view NameRefusal(ErrorCode code) {
 // then not found; with the line of KVL.CFG the name is made from.
 std::string Checker::NameDetail(int status, std::string_view where, std::string_view name) const {
   const auto code = static_cast<ErrorCode>(status);
-  const std::string full_name = FullNameOf(name);  // the rules note what they did
+  FullNameNotes notes;
+  const std::string full_name = FullNameOf(name, &notes);
   std::string said;
   if (code == ErrorCode::BadFileName) {
-    said = BrokenNameRule(LastFullNameNotes());
+    said = BrokenNameRule(notes);
   } else if (code == ErrorCode::FileNotFound || code == ErrorCode::PathNotFound) {
-    const std::string made = EightCharacterNames(LastFullNameNotes(), full_name);
+    const std::string made = EightCharacterNames(notes, full_name);
     if (!made.empty()) said = "the eight-character rule made the name: " + made;
   }
   // The names of listings and headers are made from the folder line.
@@ -403,7 +407,8 @@ void Checker::CheckListing(int16_t n) {
   }
   ListingWatch watch;
   const LineWatch line_watch{SeeListingLine, &watch};
-  if (status == 0) status = Attempt([&] { ScanListing(name, totals_, &line_watch); });
+  int refusal = 0;
+  if (status == 0) status = Attempt([&] { ScanListing(name, totals_, &line_watch); }, &refusal);
   row.path = request_.path;
   if (status != 0) {
     // A failure after a line was read, or one that only reading raises, is
@@ -411,8 +416,8 @@ void Checker::CheckListing(int16_t n) {
     const auto code = static_cast<ErrorCode>(status);
     const bool reading = watch.lines > 0 || code == ErrorCode::Overflow ||
                          code == ErrorCode::TypeMismatch || code == ErrorCode::OutOfStringSpace;
-    AddProblem(where, status, row.name,
-               reading ? "at line " + std::to_string(watch.lines + 1) : "");
+    AddProblem(where, status, row.name, reading ? "at line " + std::to_string(watch.lines + 1) : "",
+               refusal);
     row.cells = "not read: " + std::string(ErrorMessage(static_cast<ErrorCode>(status)));
     findings_.rows.push_back(std::move(row));
     return;
@@ -432,7 +437,7 @@ void Checker::CheckListing(int16_t n) {
   status =
       Look([&](host::FileSystem& files) { OpenForOutput(files, kCountChannel, kCountFileName); },
            &request_);
-  int refusal = 0;
+  refusal = 0;
   if (status == 0) {
     // A COUNT that the run creates has the mode the process gives new files,
     // which may keep the run from reading it back, or from writing it again
@@ -501,8 +506,10 @@ CheckOutcome Checker::Run() {
   const host::EntryKind kind = request_.kind;
   if (looked == 0 && kind != host::EntryKind::kRegular) {
     AddWarning(std::string(kConfigFileName), 0, NotRegularFile(kind));
-  } else if (const int loaded = Attempt([&] { LoadHeaderConfig(config_); }); loaded != 0) {
-    AddProblem(std::string(kConfigFileName), loaded, kConfigFileName, ConfigProblemDetail(loaded));
+  } else if (int refusal = 0, loaded = Attempt([&] { LoadHeaderConfig(config_); }, &refusal);
+             loaded != 0) {
+    AddProblem(std::string(kConfigFileName), loaded, kConfigFileName, ConfigProblemDetail(loaded),
+               refusal);
   } else {
     findings_.listings = config_.DirectoryCount;
     DescribeConfig();
