@@ -9,6 +9,7 @@
 #include "header/check_rules.h"
 #include "header/composer.h"
 #include "header/config.h"
+#include "header/driver.h"
 #include "header/figure_text.h"
 #include "header/scanner.h"
 #include "header/writer.h"
@@ -23,17 +24,6 @@
 
 namespace {
 
-constexpr std::string_view kConfigFileName = "KVL.CFG";
-// The channels the run uses for these files; no other channel is open while
-// the check looks, so the looks meet the same channel rules.
-constexpr ChannelNumber kConfigChannel = 1;
-constexpr ChannelNumber kListingChannel = 1;
-constexpr ChannelNumber kCountChannel = 1;
-constexpr ChannelNumber kHeaderChannel = 2;
-// Where the cells of a header cut texts from KVL.CFG.
-constexpr std::size_t kTitleCell = 34;
-constexpr std::size_t kSubtitleCell = 14;
-constexpr std::size_t kDescriptionCell = 36;
 constexpr std::string_view kLineFeedWarning =
     "without a CR: a line ends only at a CR, so they are read as part of a line";
 // The end of the line-feed warning: the command that mends the file.
@@ -52,14 +42,14 @@ struct Tally {
 // What the check sees in the lines of a listing while the scanner reads it.
 // It sees every line, so the common line costs it a few tests: the LF bytes
 // a line holds are counted by the reading, which alone meets them.
-struct ListingWatch {
+struct ListingLines {
   long lines = 0;
   Tally line_feeds, control_starts, separators, no_numbers, runs_on;
   std::string run_on;  // the first size that runs on, as it reads
 };
 
 void SeeListingLine(void* watcher, const TextLine& read) {
-  ListingWatch& watch = *static_cast<ListingWatch*>(watcher);
+  ListingLines& watch = *static_cast<ListingLines*>(watcher);
   const std::string_view line = read.bytes;
   ++watch.lines;
   if (read.kept_line_feeds != 0) {
@@ -95,16 +85,6 @@ int Attempt(Step&& step, int* refusal = nullptr) {
   if (!failure) return 0;
   CloseAllChannelsAfterFailure();
   return static_cast<int>(failure->code);
-}
-
-// Runs an open of the run's through a look-only file system: nothing is
-// opened or created; `*request` is what the open met.
-template <typename Open>
-int Look(Open&& open, host::FileRequest* request) {
-  host::LookOnlyFileSystem look;
-  const int status = Attempt([&] { open(look); });
-  *request = look.LastRequest();
-  return status;
 }
 
 // The full name a name opens under; empty when it breaks the rules.
@@ -144,21 +124,25 @@ class Checker {
   std::string ConfigProblemDetail(int status) const;
   std::string NameDetail(int status, std::string_view where, std::string_view name) const;
   void DescribeConfig();
-  void FormFigureText();
   void CheckListing(int16_t n);
+  // What the check takes in as each step of a listing begins.
+  static void BeginStep(void* checker, ListingStep step);
+  void BeginStep(ListingStep step);
 
   const Text& Slot(int slot) const {
     return config_.ConfigLines.elements[static_cast<std::size_t>(slot)];
   }
 
+  // Reads as the run does, and stands in for the files it writes.
+  host::LookOnlyFileSystem files_{true};
   HeaderConfig config_;
-  ListingTotals totals_;
-  FigureText figures_;
-  HeaderLines header_;
+  ListingWork work_;
   Findings findings_;
-  host::FileRequest request_;   // what the last step met of its file, as a look saw it
-  bool count_created_ = false;  // the run creates COUNT at an earlier listing
-  int16_t listing_ = 0;         // the listing being checked; 0 before the first
+  host::FileRequest request_;              // what the last step met of its file, as a look saw it
+  int16_t listing_ = 0;                    // the listing being checked; 0 before the first
+  ListingStep step_ = ListingStep::kScan;  // the step of the listing in progress
+  ListingRow row_;                         // the listing's row, as its steps go
+  ListingLines lines_;                     // what the scan of the listing showed
 };
 
 // Why a name is refused before any file is looked for.
@@ -351,163 +335,136 @@ void Checker::DescribeConfig() {
   AddTally(file, cut, "text is", "texts are", "longer than its cell and will be cut");
 }
 
-// The text space a channel's buffer takes, held as an open channel holds it.
-struct ChannelBufferHold {
-  ChannelBufferHold() { ChargeTextSpace(kChannelBufferBytes, ErrorCode::OutOfMemory); }
-  ~ChannelBufferHold() { RefundTextSpace(kChannelBufferBytes); }
-  ChannelBufferHold(const ChannelBufferHold&) = delete;
-  ChannelBufferHold& operator=(const ChannelBufferHold&) = delete;
-};
-
-// The run writes the two figure texts into COUNT and reads them back as its
-// figure texts. The check forms the same texts through the same pictures,
-// each held as long as the run holds it, beside the buffer of COUNT's
-// channel, so that a text space that runs out does so at the same text.
-void Checker::FormFigureText() {
-  {
-    const ChannelBufferHold written;
-    (void)FilesFigure(totals_);
-    (void)KilobytesFigure(totals_);
-  }
-  const ChannelBufferHold read_back;
-  figures_.FilesText.Clear();
-  figures_.FilesText = FilesFigure(totals_);
-  figures_.KilobytesText.Clear();
-  figures_.KilobytesText = KilobytesFigure(totals_);
-}
-
+// A listing is checked by the run's own steps, through a file system that
+// reads as the run does and stands in for COUNT and the header. Where a step
+// fails tells what the problem names: the listing, COUNT or the header.
 void Checker::CheckListing(int16_t n) {
   listing_ = n;
-  ListingRow row;
-  row.number = n;
-  row.reached = findings_.problems.empty();
-  row.description = ShownText(config_.Descriptions.elements[static_cast<std::size_t>(n)]);
+  row_ = ListingRow{};
+  row_.number = n;
+  row_.reached = findings_.problems.empty();
+  row_.description = ShownText(config_.Descriptions.elements[static_cast<std::size_t>(n)]);
   const std::string where = "listing " + std::to_string(n);
-  totals_ = ListingTotals{};
-
-  Text name;
-  request_ = {};
-  int status = Attempt([&] {
-    ResetHeaderLines(header_);
-    name = ListingFileName(config_, n);
-  });
-  row.name = name;
-  // The listing is read only when it is a file that ends. One that the look
-  // finds refused is opened all the same, so that the run's own open tells
-  // why.
-  if (status == 0 &&
-      Look([&](host::FileSystem& files) { OpenForInput(files, kListingChannel, name); },
-           &request_) == 0 &&
-      request_.kind != host::EntryKind::kRegular) {
-    row.path = request_.path;
-    AddWarning(row.name, 0, NotRegularFile(request_.kind));
-    row.cells = "not read (not a regular file)";
-    findings_.rows.push_back(std::move(row));
-    return;
-  }
-  ListingWatch watch;
-  const LineWatch line_watch{SeeListingLine, &watch};
+  work_.totals = ListingTotals{};
+  lines_ = ListingLines{};
+  files_.ForgetRequest();
+  row_.name = std::string(config_.ListingFolder) + "DIR" +
+              std::string(config_.NumberTexts.elements[static_cast<std::size_t>(n)]);
+  const ListingWatch watch{BeginStep, this, {SeeListingLine, &lines_}};
   int refusal = 0;
-  if (status == 0) status = Attempt([&] { ScanListing(name, totals_, &line_watch); }, &refusal);
-  row.path = request_.path;
-  if (status != 0) {
-    // A failure after a line was read, or one that only reading raises, is
-    // at the line after the last one seen.
-    const auto code = static_cast<ErrorCode>(status);
-    const bool reading = watch.lines > 0 || code == ErrorCode::Overflow ||
-                         code == ErrorCode::TypeMismatch || code == ErrorCode::OutOfStringSpace;
-    AddProblem(where, status, row.name, reading ? "at line " + std::to_string(watch.lines + 1) : "",
-               refusal);
-    row.cells = "not read: " + std::string(ErrorMessage(static_cast<ErrorCode>(status)));
-    findings_.rows.push_back(std::move(row));
-    return;
-  }
-  AddLineFeeds(row.name, watch.line_feeds, row.path);
-  AddTally(row.name, watch.control_starts, "entry line begins", "entry lines begin",
-           "with a tab or another control character, not a blank: counted as entries");
-  AddTally(row.name, watch.separators, "entry line has", "entry lines have",
-           "a thousands separator in the size field, which ends the size there (12,345 "
-           "reads as 12)");
-  AddTally(row.name, watch.no_numbers, "entry line holds", "entry lines hold",
-           "no number in the size field (columns 15 to 21): 0 bytes each");
-  AddTally(row.name, watch.runs_on, "entry line has", "entry lines have",
-           "a size whose digits run on past column 21, where the size field ends (" + watch.run_on +
-               ")");
-
-  status =
-      Look([&](host::FileSystem& files) { OpenForOutput(files, kCountChannel, kCountFileName); },
-           &request_);
-  refusal = 0;
+  const int status =
+      Attempt([&] { UpdateListing(config_, n, files_, false, work_, &watch); }, &refusal);
+  request_ = files_.LastRequest();
   if (status == 0) {
-    // A COUNT that the run creates has the mode the process gives new files,
-    // which may keep the run from reading it back, or from writing it again
-    // at the next listing.
-    const bool created = count_created_ || request_.kind == host::EntryKind::kNone;
-    const host::NewFileRights rights = host::RightsOfNewFiles();
-    if (created && (!rights.read || (count_created_ && !rights.write))) {
-      status = static_cast<int>(ErrorCode::PathFileAccessError);
-      refusal = host::AccessDeniedError();
-    }
-    count_created_ = created;
-  }
-  if (status != 0) {
-    AddProblem(where, status, kCountFileName, {}, refusal);
-    row.cells = "no figures: COUNT cannot be written";
-    findings_.rows.push_back(std::move(row));
-    return;
-  }
-  request_ = {};
-  status = Attempt([&] {
-    FormFigureText();
-    ComposeHeader(config_, n, totals_, figures_, header_);
-  });
-  if (status != 0) {
-    AddProblem(where, status, row.name);
-    findings_.rows.push_back(std::move(row));
-    return;
-  }
-  row.cells = "Files " + std::string(FilesCell(header_)) + "  K-Bytes " +
-              std::string(KilobytesCell(header_));
-  if (totals_.FileCount >= 10000) {
-    AddWarning(row.name, 0,
-               "holds " + std::to_string(static_cast<long long>(totals_.FileCount)) +
-                   " entries: the Files cell shows " + ShownText(FilesCell(header_)));
-  }
-  if (figures_.KilobytesText.size() > KilobytesCell(header_).size()) {
-    AddWarning(row.name, 0,
-               "totals " + ShownText(figures_.KilobytesText) +
-                   " kilobytes, which the K-Bytes cell cannot show whole: it shows " +
-                   ShownText(KilobytesCell(header_)));
-  }
-
-  Text header_name;
-  status = Attempt([&] { header_name = JoinTexts(name, kHeaderSuffix); });
-  if (status == 0) {
-    status =
-        Look([&](host::FileSystem& files) { OpenForOutput(files, kHeaderChannel, header_name); },
-             &request_);
-  }
-  if (status != 0) {
-    AddProblem(where, status, header_name.empty() ? row.name : std::string(header_name));
-  } else {
-    row.header =
+    row_.header =
         request_.kind == host::EntryKind::kNone ? "header will be created" : "header exists";
+    findings_.rows.push_back(std::move(row_));
+    return;
   }
-  findings_.rows.push_back(std::move(row));
+  const auto code = static_cast<ErrorCode>(status);
+  const bool text_space = code == ErrorCode::OutOfStringSpace || code == ErrorCode::OutOfMemory;
+  switch (step_) {
+    case ListingStep::kScan: {
+      row_.path = request_.path;
+      // The text space that cannot hold the listing's name leaves it unnamed.
+      if (code == ErrorCode::OutOfStringSpace && request_.path.empty()) row_.name.clear();
+      // A listing that is no regular file is not read.
+      if (request_.error == 0 && request_.kind != host::EntryKind::kNone &&
+          request_.kind != host::EntryKind::kRegular) {
+        AddWarning(row_.name, 0, NotRegularFile(request_.kind));
+        row_.cells = "not read (not a regular file)";
+        break;
+      }
+      // A failure after a line was read, or one that only reading raises, is
+      // at the line after the last one seen.
+      const bool reading = lines_.lines > 0 || code == ErrorCode::Overflow ||
+                           code == ErrorCode::TypeMismatch || code == ErrorCode::OutOfStringSpace;
+      AddProblem(where, status, row_.name,
+                 reading ? "at line " + std::to_string(lines_.lines + 1) : "", refusal);
+      row_.cells = "not read: " + std::string(ErrorMessage(code));
+      break;
+    }
+    case ListingStep::kFigures:
+      // The figure texts that the text space cannot hold, once COUNT was
+      // opened, are the listing's problem; any other is COUNT's.
+      if (text_space && !request_.path.empty()) {
+        request_ = {};
+        AddProblem(where, status, row_.name);
+        break;
+      }
+      AddProblem(where, status, kCountFileName, {}, refusal);
+      row_.cells = "no figures: COUNT cannot be written";
+      break;
+    case ListingStep::kCompose:
+      request_ = {};
+      AddProblem(where, status, row_.name);
+      break;
+    case ListingStep::kWrite:
+      // The header's name that the text space cannot hold is the listing's
+      // problem.
+      if (code == ErrorCode::OutOfStringSpace && request_.path.empty()) {
+        AddProblem(where, status, row_.name);
+        break;
+      }
+      AddProblem(where, status, row_.name + std::string(kHeaderSuffix), {}, refusal);
+      break;
+  }
+  findings_.rows.push_back(std::move(row_));
+}
+
+void Checker::BeginStep(void* checker, ListingStep step) {
+  static_cast<Checker*>(checker)->BeginStep(step);
+}
+
+void Checker::BeginStep(ListingStep step) {
+  step_ = step;
+  const std::string& name = row_.name;
+  if (step == ListingStep::kFigures) {
+    // The listing is read: its file, and the warnings on its lines.
+    row_.path = files_.LastRequest().path;
+    AddLineFeeds(name, lines_.line_feeds, row_.path);
+    AddTally(name, lines_.control_starts, "entry line begins", "entry lines begin",
+             "with a tab or another control character, not a blank: counted as entries");
+    AddTally(name, lines_.separators, "entry line has", "entry lines have",
+             "a thousands separator in the size field, which ends the size there (12,345 "
+             "reads as 12)");
+    AddTally(name, lines_.no_numbers, "entry line holds", "entry lines hold",
+             "no number in the size field (columns 15 to 21): 0 bytes each");
+    AddTally(name, lines_.runs_on, "entry line has", "entry lines have",
+             "a size whose digits run on past column 21, where the size field ends (" +
+                 lines_.run_on + ")");
+  } else if (step == ListingStep::kWrite) {
+    // The header is composed: its cells, as it shows them.
+    const ListingTotals& totals = work_.totals;
+    const HeaderLines& header = work_.header;
+    row_.cells = "Files " + std::string(FilesCell(header)) + "  K-Bytes " +
+                 std::string(KilobytesCell(header));
+    if (totals.FileCount >= 10000) {
+      AddWarning(name, 0,
+                 "holds " + std::to_string(static_cast<long long>(totals.FileCount)) +
+                     " entries: the Files cell shows " + ShownText(FilesCell(header)));
+    }
+    if (work_.figures.KilobytesText.size() > KilobytesCell(header).size()) {
+      AddWarning(name, 0,
+                 "totals " + ShownText(work_.figures.KilobytesText) +
+                     " kilobytes, which the K-Bytes cell cannot show whole: it shows " +
+                     ShownText(KilobytesCell(header)));
+    }
+  }
+  files_.ForgetRequest();
 }
 
 CheckOutcome Checker::Run() {
   // KVL.CFG is read only when it is a file that ends (or that a run's open
   // refuses, which the loader then tells).
-  const int looked =
-      Look([&](host::FileSystem& files) { OpenForInput(files, kConfigChannel, kConfigFileName); },
-           &request_);
+  int refusal = 0;
+  const int loaded = Attempt([&] { LoadHeaderConfig(config_, files_); }, &refusal);
+  request_ = files_.LastRequest();
   findings_.config_path = request_.path;
   const host::EntryKind kind = request_.kind;
-  if (looked == 0 && kind != host::EntryKind::kRegular) {
+  if (request_.error == 0 && kind != host::EntryKind::kNone && kind != host::EntryKind::kRegular) {
     AddWarning(std::string(kConfigFileName), 0, NotRegularFile(kind));
-  } else if (int refusal = 0, loaded = Attempt([&] { LoadHeaderConfig(config_); }, &refusal);
-             loaded != 0) {
+  } else if (loaded != 0) {
     AddProblem(std::string(kConfigFileName), loaded, kConfigFileName, ConfigProblemDetail(loaded),
                refusal);
   } else {
