@@ -481,7 +481,8 @@ void WriteText(ChannelNumber channel, std::string_view text, CallSite site) {
   while (!text.empty()) {
     if (out.fill == kBlockSize) {
       int refusal = 0;
-      CheckWritten(out, PutWaitingBytes(out, &refusal), refusal);
+      const FileOutcome outcome = PutWaitingBytes(out, &refusal);
+      CheckWritten(out, outcome, refusal);
     }
     const std::size_t n = std::min(text.size(), kBlockSize - out.fill);
     std::memcpy(out.buffer() + out.fill, text.data(), n);
@@ -498,7 +499,8 @@ void CloseChannel(ChannelNumber channel, CallSite site) {
   if (open == nullptr) return;
   int refusal = 0;
   if (open->direction == Direction::kOutput) {
-    CheckWritten(*open, PutLastBytes(*open, &refusal), refusal);
+    const FileOutcome outcome = PutLastBytes(*open, &refusal);
+    CheckWritten(*open, outcome, refusal);
   }
   const host::FileHandle handle = open->handle;
   ReleaseChannel(channel);
