@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 
@@ -67,8 +68,11 @@ FileOutcome LookOnlyFileSystem::CreateForWriting(const std::string& path, FileHa
 FileOutcome LookOnlyFileSystem::Open(const std::string& path, bool writing, bool creating,
                                      FileHandle* handle) {
   if (stand_ins_) {
-    for (const StandIn& stand_in : stand_in_files_) {
-      if (stand_in.path == path) return OpenStandInAgain(stand_in, writing, handle);
+    const auto kept = std::find_if(stand_in_files_.begin(), stand_in_files_.end(),
+                                   [&](const StandIn& stand_in) { return stand_in.path == path; });
+    if (kept != stand_in_files_.end()) {
+      std::rotate(kept, kept + 1, stand_in_files_.end());  // the latest used last
+      return OpenStandInAgain(stand_in_files_.back(), writing, handle);
     }
   }
   const FileOutcome outcome = Look(path, writing, creating, handle);
@@ -82,6 +86,14 @@ FileOutcome LookOnlyFileSystem::Open(const std::string& path, bool writing, bool
   if (stand_in < 0) {
     request_.error = errno;
     return OutcomeOfError(request_.error);
+  }
+  // A run comes back only to COUNT, which it writes and reads at every
+  // listing, never to a header it wrote; so the stand-ins of the files used
+  // last are enough, and a collection of many listings holds no more
+  // descriptors than a run does, but for these.
+  if (stand_in_files_.size() == kKeptStandIns) {
+    ::close(stand_in_files_.front().handle);
+    stand_in_files_.erase(stand_in_files_.begin());
   }
   stand_in_files_.push_back({path, stand_in, request_.kind == EntryKind::kNone});
   return HandOut(stand_in, handle);

@@ -71,7 +71,8 @@ struct FileRequest {
 /// or creation for writing that would succeed gives a handle on an anonymous
 /// file in memory, the file's stand-in, which later opens of that path get
 /// (for reading from its start) as long as the rights that the process gives
-/// new files allow it. The stand-ins live as long as the file system.
+/// new files allow it. The stand-ins of the two files used last are kept
+/// (COUNT and the header after it), as long as the file system lives.
 class LookOnlyFileSystem final : public FileSystem {
  public:
   explicit LookOnlyFileSystem(bool stand_ins = false) : stand_ins_(stand_ins) {}
@@ -104,6 +105,8 @@ class LookOnlyFileSystem final : public FileSystem {
   // The answer to an open of a path a stand-in stands in for.
   FileOutcome OpenStandInAgain(const StandIn& stand_in, bool writing, FileHandle* handle);
   FileOutcome HandOut(FileHandle stand_in, FileHandle* handle);
+
+  static constexpr std::size_t kKeptStandIns = 2;
 
   bool stand_ins_;
   std::vector<StandIn> stand_in_files_;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <sstream>
@@ -325,6 +326,30 @@ TEST(Check, AgreesWithTheRunUnderAFileSizeLimit) {
   const RunResult run = RunKvl71(options);
   EXPECT_EQ(run.exit_status, 61) << run.out;
   EXPECT_EQ(check.exit_status, run.exit_status);
+}
+
+// The check writes COUNT and the headers into files in memory; a collection
+// of many listings must not hold more handles for that than a run holds, so
+// that under a small limit of open files the check ends where the run ends.
+TEST(Check, AgreesWithTheRunUnderALimitOfOpenFiles) {
+  TempDir dir;
+  constexpr int kListings = 60;
+  std::vector<std::string> descriptions(kListings, "Files");
+  WriteFile(dir / "KVL.CFG", SampleConfig(descriptions, ""));
+  for (int n = 1; n <= kListings; ++n) {
+    WriteFile(dir / ("DIR" + std::to_string(n)), CrLfLines(kListing));
+  }
+  RunOptions options;
+  options.cwd = dir.path();
+  options.open_files_limit = 16;
+  options.args = {"--check", "--quiet"};
+  const RunResult check = RunKvl71(options);
+  EXPECT_EQ(check.exit_status, 0) << check.out;
+  EXPECT_EQ(check.out, "");
+  options.args = {};
+  const RunResult run = RunKvl71(options);
+  EXPECT_EQ(run.exit_status, 0) << run.out;
+  EXPECT_TRUE(std::filesystem::exists(dir / ("DIR" + std::to_string(kListings) + ".HED")));
 }
 
 // A KVL.CFG that fills the text space to within a few bytes fails at the

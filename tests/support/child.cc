@@ -179,6 +179,7 @@ StartedProgram StartProgram(const std::string& program, const RunOptions& option
         !LimitFileSize(options.file_size_limit, options.ignore_sigxfsz)) {
       ::_exit(127);
     }
+    if (options.open_files_limit >= 0 && !LimitOpenFiles(options.open_files_limit)) ::_exit(127);
     if (options.umask >= 0) ::umask(static_cast<mode_t>(options.umask));
     if (options.as_nobody && !BecomeNobody()) ::_exit(126);
     if (!faketime.empty()) {

@@ -59,6 +59,7 @@ struct RunOptions {
   StandardOutput stdout_to = StandardOutput::kCaptured;
   long file_size_limit = -1;   // RLIMIT_FSIZE in bytes; -1 for none
   bool ignore_sigxfsz = true;  // with the limit: SIGXFSZ ignored in the child
+  long open_files_limit = -1;  // RLIMIT_NOFILE; -1 for none
   bool as_nobody = false;      // drop to uid/gid 65534 before exec (see CanBecomeNobody)
   int umask = -1;              // the child's file mode mask; -1 keeps the parent's
   std::string faketime;  // a clock standing at e.g. "1994-03-15 12:00:00"; empty for the real one

@@ -15,6 +15,12 @@ bool LimitFileSize(long bytes, bool ignore_sigxfsz) {
   return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }
 
+bool LimitOpenFiles(long count) {
+  struct rlimit limit;
+  limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(count);
+  return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
 bool UseUpHandles() {
   const int lowest_free = ::open("/dev/null", O_RDONLY);
   if (lowest_free < 0) return false;

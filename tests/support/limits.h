@@ -14,6 +14,9 @@ bool LimitFileSize(long bytes, bool ignore_sigxfsz = true);
 /// In a child: opening one more handle fails with EMFILE.
 bool UseUpHandles();
 
+/// In a child: at most `count` handles open at once.
+bool LimitOpenFiles(long count);
+
 /// True when a child can be made to run as another, unprivileged user: the
 /// tests run as root.
 bool CanBecomeNobody();
