@@ -249,6 +249,17 @@ bool ReadNextBlock(TextChannel& channel) {
   return got != 0;
 }
 
+// The open input channel of that number when a byte of its data waits in
+// the buffer (maybe the 0x1A that ends it); none otherwise.
+TextChannel* WaitingInput(ChannelNumber channel) noexcept {
+  TextChannel* in = FindChannel(channel);
+  if (in == nullptr || in->direction != Direction::kInput || in->at_end ||
+      in->position >= in->fill) {
+    return nullptr;
+  }
+  return in;
+}
+
 // Makes sure an unused byte is in the buffer, reading the next block when the
 // buffer is used up. False when none is left.
 bool FillBuffer(TextChannel& channel) {
@@ -314,17 +325,22 @@ std::size_t AssembleLine(TextChannel& in) {
 // Takes the next line when it is plain: it ends at a CR in the buffer, with
 // the byte after the CR there too, holds no other line byte and fits in the
 // room. It starts `carried` bytes in front of the position (the start of a
-// line that went on from the block before). None (no bytes at all), with
-// nothing taken, for any other line.
-std::string_view TakePlainLine(TextChannel& in, std::size_t carried) noexcept {
-  if (in.at_end || in.position >= in.fill) return {};
+// line that went on from the block before), which is below the fill, and the
+// data has not ended. None (no bytes at all), with nothing taken, for any
+// other line.
+inline std::string_view TakePlainLine(TextChannel& in, std::size_t carried) noexcept {
   const std::size_t stop = FindLineByte(in, in.position);
-  if (stop + 1 >= in.fill || in.buffer()[stop] != kCR) return {};
+  // Shorter than two blocks, so never longer than a text may be: only the
+  // room left in the text space can be too little (see LineRoom).
+  static_assert(2 * kBlockSize <= kMaxTextLength);
   const std::size_t length = carried + stop - in.position;
-  if (length > LineRoom()) return {};
-  const std::string_view line(in.buffer() + in.position - carried, length);
-  in.position = in.buffer()[stop + 1] == kLF ? stop + 2 : stop + 1;
-  return line;
+  if (stop + 1 < in.fill && in.buffer()[stop] == kCR &&
+      length <= kTextSpaceBytes - TextSpaceInUse()) [[likely]] {
+    const std::string_view line(in.buffer() + in.position - carried, length);
+    in.position = in.buffer()[stop + 1] == kLF ? stop + 2 : stop + 1;
+    return line;
+  }
+  return {};
 }
 
 // Reads the next line into `*line` when TakePlainLine did not take it; false
@@ -435,10 +451,26 @@ void OpenForOutput(host::FileSystem& files, ChannelNumber channel, std::string_v
   OpenOnChannel(files, Direction::kOutput, channel, name);
 }
 
-bool AtEndOfFile(ChannelNumber channel, CallSite site) {
+namespace {
+
+// AtEndOfFile when no byte is waiting in the buffer, or the channel is not
+// an open input one: its errors are raised here, reported at `site`.
+bool AtEndOfFileAt(ChannelNumber channel, CallSite site) {
   const ProgramStep step(site);
   char byte;
   return !PeekByte(InputChannel(channel, ErrorCode::BadFileMode), &byte);
+}
+
+}  // namespace
+
+bool AtEndOfFile(ChannelNumber channel, CallSite site) {
+  // Mostly a byte other than 0x1A waits in the buffer: nothing can fail
+  // then, so the answer needs no step of the run.
+  const TextChannel* in = WaitingInput(channel);
+  if (in != nullptr && in->buffer()[in->position] != kEndMark) [[likely]] {
+    return false;
+  }
+  return AtEndOfFileAt(channel, site);
 }
 
 namespace {
@@ -458,10 +490,12 @@ TextLine ReadOtherLineAt(ChannelNumber channel, CallSite site) {
 TextLine ReadLine(ChannelNumber channel, CallSite site) {
   // The common line is plain and seen where it lies; nothing can fail there,
   // so it needs no step of the run.
-  TextChannel* in = FindChannel(channel);
-  if (in != nullptr && in->direction == Direction::kInput) {
+  TextChannel* in = WaitingInput(channel);
+  if (in != nullptr) [[likely]] {
     const std::string_view plain = TakePlainLine(*in, 0);
-    if (plain.data() != nullptr) return TextLine{plain};
+    if (plain.data() != nullptr) [[likely]] {
+      return TextLine{plain};
+    }
   }
   return ReadOtherLineAt(channel, site);
 }
