@@ -220,7 +220,9 @@ std::size_t FindLineByte(const TextChannel& in, std::size_t from) noexcept {
   for (;;) {
     for (; marks != 0; marks &= marks - 1) {
       const std::size_t at = word * 64 + static_cast<std::size_t>(std::countr_zero(marks));
-      if (IsLineByte(in.buffer()[at])) return at;
+      // A CR, the common line end, is tested first.
+      const char byte = in.buffer()[at];
+      if (byte == kCR || IsLineByte(byte)) return at;
     }
     if (++word == kMarkWords) return in.fill;
     marks = in.marks[word];
