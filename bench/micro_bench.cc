@@ -126,7 +126,7 @@ void BM_ScanListing(benchmark::State& state) {
   for (auto _ : state) {
     ListingTotals totals;
     const long before = bench::AllocationCount();
-    ScanListing("DIR1", totals);
+    ScanListing(host::RealFileSystem(), "DIR1", totals);
     allocations += bench::AllocationCount() - before;
     benchmark::DoNotOptimize(totals.KilobyteTotal);
   }

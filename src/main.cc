@@ -1,7 +1,7 @@
 // kvl71: writes the header file of every listing that KVL.CFG names.
 //
 // Without options the process is a run of the collection in the current
-// folder. The options (read with getopt_long):
+// folder. The options (read as getopt_long reads them, host/command_line.h):
 //   -C DIR, --directory=DIR  enter DIR before anything else (again for each
 //                            one given, each from the one before, as make
 //                            and git do); a DIR that cannot be entered is
@@ -16,9 +16,8 @@
 // a repeated one, --quiet without --check, or any other argument is told on
 // standard error with a pointer to --help: exit status 2. Nothing is read,
 // written or cleared then.
-#include <getopt.h>
-
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -28,6 +27,7 @@
 #include "header/check.h"
 #include "header/config.h"
 #include "header/driver.h"
+#include "host/command_line.h"
 #include "host/folder_lock.h"
 #include "host/process.h"
 #include "prims/lifecycle.h"
@@ -65,13 +65,17 @@ constexpr const char* kHelp =
 // What the command line asks for.
 enum class Action { kRun, kHelp, kVersion, kCheck };
 
-// The values getopt_long gives for the options without a short form.
-enum LongOnly : int { kCheckOption = 256, kQuietOption };
-
-constexpr option kOptions[] = {
-    {"directory", required_argument, nullptr, 'C'}, {"check", no_argument, nullptr, kCheckOption},
-    {"quiet", no_argument, nullptr, kQuietOption},  {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},         {nullptr, 0, nullptr, 0},
+// The options, in the order of Option.
+enum Option : std::size_t {
+  kDirectoryOption,
+  kCheckOption,
+  kQuietOption,
+  kHelpOption,
+  kVersionOption
+};
+constexpr host::OptionSpec kOptions[] = {
+    {"directory", true, 'C'}, {"check", false, 0},     {"quiet", false, 0},
+    {"help", false, 'h'},     {"version", false, 'V'},
 };
 
 struct CommandLine {
@@ -113,11 +117,7 @@ std::string Unexpected(std::string_view argument) {
 // Reads the arguments into `*line`; 0, or the status of a wrong command
 // line after telling it.
 int ReadCommandLine(int argc, char** argv, CommandLine* line) {
-  // getopt_long names the program by the first argument: the name, not the
-  // path it was started by.
-  std::vector<char*> args(argv, argv + argc);
-  std::string program = kProgram;
-  args[0] = program.data();
+  const host::ParsedCommandLine parsed = host::ParseCommandLine(argc, argv, kOptions, kProgram);
   bool check = false, quiet = false;
   auto take = [&](Action action, const char* name) {
     if (line->action != Action::kRun || (quiet && action != Action::kCheck)) {
@@ -126,23 +126,12 @@ int ReadCommandLine(int argc, char** argv, CommandLine* line) {
     line->action = action;
     return std::string();
   };
-  std::string wrong;  // the first option that does not go with those before
-  opterr = 1;
-  optind = 1;
-  for (;;) {
-    const int before = optind;
-    const int option = getopt_long(argc, args.data(), "C:hV", kOptions, nullptr);
-    if (option == -1) {
-      // kvl71 takes no operands, so a "--" that ends the options has no use.
-      if (optind == before + 1 && std::strcmp(args[before], "--") == 0) {
-        return UsageError(Unexpected("--"));
-      }
-      break;
-    }
-    switch (option) {
-      case 'C': line->folders.emplace_back(optarg); break;
-      case 'h': wrong = take(Action::kHelp, "help"); break;
-      case 'V': wrong = take(Action::kVersion, "version"); break;
+  for (const host::FoundOption& found : parsed.options) {
+    std::string wrong;  // the option, when it does not go with those before
+    switch (found.spec) {
+      case kDirectoryOption: line->folders.push_back(found.value); break;
+      case kHelpOption: wrong = take(Action::kHelp, "help"); break;
+      case kVersionOption: wrong = take(Action::kVersion, "version"); break;
       case kCheckOption:
         wrong = take(Action::kCheck, "check");
         check = true;
@@ -153,11 +142,15 @@ int ReadCommandLine(int argc, char** argv, CommandLine* line) {
         }
         quiet = true;
         break;
-      default: return UsageError({});  // getopt_long has said what is wrong
     }
     if (!wrong.empty()) return UsageError("unexpected argument " + wrong);
   }
-  if (optind < argc) return UsageError(Unexpected(args[optind]));
+  if (parsed.wrong) {
+    std::fputs(parsed.error.c_str(), stderr);
+    return UsageError({});
+  }
+  // kvl71 takes no operands, so a "--" that ends the options has no use.
+  if (!parsed.strays.empty()) return UsageError(Unexpected(parsed.strays.front()));
   if (quiet && !check) return UsageError("--quiet goes only with --check");
   line->quiet = quiet;
   return 0;

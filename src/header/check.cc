@@ -1,81 +1,37 @@
+// kvl71 --check, the driver: readies the process, loads KVL.CFG through the
+// run's own loader, checks each listing it names (check_listing.cc), records
+// each problem with the file it names and the system's reason, and writes the
+// report.
 #include "header/check.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "header/check_report.h"
 #include "header/check_rules.h"
-#include "header/composer.h"
-#include "header/config.h"
+#include "header/checker.h"
 #include "header/figure_text.h"
-#include "header/scanner.h"
-#include "header/writer.h"
-#include "host/file_system.h"
 #include "host/files.h"
 #include "host/process.h"
 #include "prims/errors.h"
 #include "prims/file_name.h"
 #include "prims/run.h"
-#include "prims/text_space.h"
-#include "prims/textfile.h"
 
-namespace {
+namespace check_internal {
 
-constexpr std::string_view kConfigFileName = "KVL.CFG";
-// The channels the run uses for these files; no other channel is open while
-// the check looks, so the looks meet the same channel rules.
-constexpr ChannelNumber kConfigChannel = 1;
-constexpr ChannelNumber kListingChannel = 1;
-constexpr ChannelNumber kCountChannel = 1;
-constexpr ChannelNumber kHeaderChannel = 2;
-// Where the cells of a header cut texts from KVL.CFG.
-constexpr std::size_t kTitleCell = 34;
-constexpr std::size_t kSubtitleCell = 14;
-constexpr std::size_t kDescriptionCell = 36;
 constexpr std::string_view kLineFeedWarning =
     "without a CR: a line ends only at a CR, so they are read as part of a line";
 // The end of the line-feed warning: the command that mends the file.
 constexpr std::string_view kLineFeedFix = "; to end every line with CR LF: unix2dos ";
 
-// Cases of one kind in a file: the first line and how many.
-struct Tally {
-  long first = 0;
-  long count = 0;
-  void Add(long line, long n = 1) {
-    if (count == 0) first = line;
-    count += n;
-  }
-};
-
-// What the check sees in the lines of a listing while the scanner reads it.
-// It sees every line, so the common line costs it a few tests: the LF bytes
-// a line holds are counted by the reading, which alone meets them.
-struct ListingWatch {
-  long lines = 0;
-  Tally line_feeds, control_starts, separators, no_numbers, runs_on;
-  std::string run_on;  // the first size that runs on, as it reads
-};
-
-void SeeListingLine(void* watcher, const TextLine& read) {
-  ListingWatch& watch = *static_cast<ListingWatch*>(watcher);
-  const std::string_view line = read.bytes;
-  ++watch.lines;
-  if (read.kept_line_feeds != 0) {
-    watch.line_feeds.Add(watch.lines, static_cast<long>(read.kept_line_feeds));
-  }
-  if (!IsEntryLine(line)) return;
-  if (BeginsWithControl(line)) watch.control_starts.Add(watch.lines);
-  switch (ReadingOfSizeField(line)) {
-    case SizeFieldReading::kNumber: break;
-    case SizeFieldReading::kCutBySeparator: watch.separators.Add(watch.lines); break;
-    case SizeFieldReading::kNoNumber: watch.no_numbers.Add(watch.lines); break;
-    case SizeFieldReading::kRunsOnPastField:
-      if (watch.runs_on.count == 0) watch.run_on = RunOnSize(line);
-      watch.runs_on.Add(watch.lines);
-      break;
-  }
+void Checker::AddLineFeeds(const std::string& file, const Tally& tally, std::string_view path) {
+  const std::string word = ShellWord(path);
+  AddTally(file, tally, "LF line end", "LF line ends",
+           std::string(kLineFeedWarning) + std::string(kLineFeedFix) + word +
+               " (or sed -i 's/\\r*$/\\r/' " + word + ")");
 }
 
 // The warning on a file to read that is no regular file.
@@ -85,78 +41,13 @@ std::string NotRegularFile(host::EntryKind kind) {
          ": not read; a run " + (fifo ? "waits there for a writer" : "may never end there");
 }
 
-// Runs `step` as the run would; the number of the error it ends the run
-// with, 0 when it completes.
-template <typename Step>
-int Attempt(Step&& step) {
-  const std::optional<FatalError> failure = FailureOf(step);
-  if (!failure) return 0;
-  CloseAllChannelsAfterFailure();
-  return static_cast<int>(failure->code);
-}
-
-// Runs an open of the run's through a look-only file system: nothing is
-// opened or created; `*request` is what the open met.
-template <typename Open>
-int Look(Open&& open, host::FileRequest* request) {
-  host::LookOnlyFileSystem look;
-  const int status = Attempt([&] { open(look); });
-  *request = look.LastRequest();
-  return status;
-}
-
 // The full name a name opens under; empty when it breaks the rules.
-std::string FullNameOf(std::string_view name) {
+// `*notes`, where given, is what the rules did to it.
+std::string FullNameOf(std::string_view name, FullNameNotes* notes = nullptr) {
   std::string full_name;
-  if (FailureOf([&] { FormFullName(name, &full_name); })) full_name.clear();
+  if (FailureOf([&] { FormFullName(name, &full_name, notes); })) full_name.clear();
   return full_name;
 }
-
-class Checker {
- public:
-  CheckOutcome Run();
-
- private:
-  // A problem with the details of the file the last step met; `error`, when
-  // not 0, gives the system's reason instead.
-  void AddProblem(std::string where, int status, std::string_view name, std::string detail = {},
-                  int error = 0);
-  void AddWarning(std::string file, long line, std::string what) {
-    findings_.warnings.push_back({std::move(file), line, std::move(what)});
-  }
-  // A warning of `count` cases: "<count> <one or many> <what>".
-  void AddTally(const std::string& file, const Tally& tally, std::string_view one,
-                std::string_view many, std::string_view what) {
-    if (tally.count > 0) {
-      AddWarning(file, tally.first, Plural(tally.count, one, many) + " " + std::string(what));
-    }
-  }
-  // The warning of LF line ends in a file, with the commands that mend it.
-  void AddLineFeeds(const std::string& file, const Tally& tally, std::string_view path) {
-    const std::string word = ShellWord(path);
-    AddTally(file, tally, "LF line end", "LF line ends",
-             std::string(kLineFeedWarning) + std::string(kLineFeedFix) + word +
-                 " (or sed -i 's/\\r*$/\\r/' " + word + ")");
-  }
-  std::string ConfigProblemDetail(int status) const;
-  std::string NameDetail(int status, std::string_view where, std::string_view name) const;
-  void DescribeConfig();
-  void FormFigureText();
-  void CheckListing(int16_t n);
-
-  const Text& Slot(int slot) const {
-    return config_.ConfigLines.elements[static_cast<std::size_t>(slot)];
-  }
-
-  HeaderConfig config_;
-  ListingTotals totals_;
-  FigureText figures_;
-  HeaderLines header_;
-  Findings findings_;
-  host::FileRequest request_;   // what the last step met of its file, as a look saw it
-  bool count_created_ = false;  // the run creates COUNT at an earlier listing
-  int16_t listing_ = 0;         // the listing being checked; 0 before the first
-};
 
 // Why a name is refused before any file is looked for.
 std::string_view NameRefusal(ErrorCode code) {
@@ -173,12 +64,13 @@ std::string_view NameRefusal(ErrorCode code) {
 // then not found; with the line of KVL.CFG the name is made from.
 std::string Checker::NameDetail(int status, std::string_view where, std::string_view name) const {
   const auto code = static_cast<ErrorCode>(status);
-  const std::string full_name = FullNameOf(name);  // the rules note what they did
+  FullNameNotes notes;
+  const std::string full_name = FullNameOf(name, &notes);
   std::string said;
   if (code == ErrorCode::BadFileName) {
-    said = BrokenNameRule(LastFullNameNotes());
+    said = BrokenNameRule(notes);
   } else if (code == ErrorCode::FileNotFound || code == ErrorCode::PathNotFound) {
-    const std::string made = EightCharacterNames(LastFullNameNotes(), full_name);
+    const std::string made = EightCharacterNames(notes, full_name);
     if (!made.empty()) said = "the eight-character rule made the name: " + made;
   }
   // The names of listings and headers are made from the folder line.
@@ -217,292 +109,19 @@ void Checker::AddProblem(std::string where, int status, std::string_view name, s
   AddProblemOnce(findings_, std::move(problem));
 }
 
-std::string Checker::ConfigProblemDetail(int status) const {
-  const auto code = static_cast<ErrorCode>(status);
-  const int count = config_.DirectoryCount;
-  if (code == ErrorCode::SubscriptOutOfRange) {
-    if (count > kMaxDirectoryCount) {
-      return "line 1 gives " + std::to_string(count) + " listings, more than " +
-             std::to_string(kMaxDirectoryCount);
-    }
-    if (count < 0) return "line 1 gives " + std::to_string(count) + " listings, below 0";
-    return "more than " + std::to_string(kConfigLineSlots) + " lines";
-  }
-  if (code == ErrorCode::Overflow || code == ErrorCode::TypeMismatch) {
-    return "line 1: " + ShownText(Slot(1));
-  }
-  if (code == ErrorCode::OutOfStringSpace) {
-    return "line " + std::to_string(config_.ConfigLineCount + 1) +
-           " does not fit in the text space";
-  }
-  return {};
-}
-
-void Checker::DescribeConfig() {
-  const int count = config_.DirectoryCount;
-  const std::string file(kConfigFileName);
-  std::vector<std::string>& items = findings_.config_items;
-  auto item = [&](int line, std::string_view label, const std::string& value) {
-    std::string text = "line " + std::to_string(line);
-    text.resize(10, ' ');
-    text += label;
-    text.resize(27, ' ');
-    items.push_back(text + value);
-  };
-  item(1, "listings", std::to_string(count));
-  item(count + 2, "folder", ShownText(config_.ListingFolder));
-  item(count + 3, "title", ShownText(config_.TitleText));
-  item(count + 4, "subtitle", ShownText(config_.SubtitleText));
-  const std::string_view kColourRoles[] = {"frame colour", "ornament colour", "title colour",
-                                           "value colour", "label colour"};
-  const Text* const colours[] = {&config_.FrameColour, &config_.OrnamentColour,
-                                 &config_.TitleColour, &config_.ValueColour, &config_.LabelColour};
-  for (int k = 0; k < 5; ++k) item(count + 5 + k, kColourRoles[k], ShownText(*colours[k]));
-
-  // Warnings on the configuration, in the order of its lines.
-  Tally line_feeds;
-  for (int line = 1; line <= config_.ConfigLineCount; ++line) {
-    const std::size_t feeds = LineFeedsIn(Slot(line));
-    if (feeds > 0) line_feeds.Add(line, static_cast<long>(feeds));
-  }
-  AddLineFeeds(file, line_feeds, findings_.config_path);
-  if (count == 0) {
-    AddWarning(file, 1, "line 1 gives 0 listings: the run does nothing");
-  } else if (!IsPlainWholeNumber(Slot(1))) {
-    AddWarning(file, 1,
-               "line 1 is not a plain whole number: " + ShownText(Slot(1)) + " is read as " +
-                   std::to_string(count));
-  }
-  const int needed = count + 9;
-  // A line 1 that gives too few listings moves every later value up onto
-  // the lines before it: the colour codes then stand where the last lines
-  // are, past where the count puts them.
-  const int shift = config_.ConfigLineCount - needed;
-  if (count >= 0 && shift > 0) {
-    auto colours_at = [&](int first) {
-      for (int line = first; line < first + 5; ++line) {
-        if (!IsColourCodeForm(std::string_view(Slot(line)).substr(0, 4))) return false;
-      }
-      return true;
-    };
-    if (colours_at(count + 5 + shift) && !colours_at(count + 5)) {
-      AddWarning(file, 1,
-                 "line 1 gives " + Plural(count, "listing", "listings") +
-                     ", but the colour codes stand at lines " + std::to_string(count + 5 + shift) +
-                     " to " + std::to_string(count + 9 + shift) + ", where " +
-                     std::to_string(count + shift) +
-                     " listings put them: line 1 is the likely cause of the shifted values");
-    }
-  }
-  if (config_.ConfigLineCount < needed) {
-    AddWarning(
-        file, config_.ConfigLineCount + 1,
-        Plural(config_.ConfigLineCount, "line", "lines") + " where " + std::to_string(count) +
-            " listings take " + std::to_string(needed) + ": the " +
-            Plural(needed - config_.ConfigLineCount, "missing line reads", "missing lines read") +
-            " as empty");
-  } else if (config_.ConfigLineCount > needed) {
-    AddWarning(file, needed + 1,
-               Plural(config_.ConfigLineCount, "line", "lines") + " where " +
-                   std::to_string(count) + " listings take " + std::to_string(needed) +
-                   ": the last " +
-                   (config_.ConfigLineCount - needed == 1
-                        ? std::string("line is")
-                        : std::to_string(config_.ConfigLineCount - needed) + " lines are") +
-                   " not used");
-  }
-  const std::string_view folder = config_.ListingFolder;
-  if (!folder.empty() && folder.back() == ' ') {
-    AddWarning(file, count + 2,
-               "the folder line ends with a blank, which becomes part of the names");
-  } else if (!folder.empty() && folder.back() != '\\' && folder.back() != '/' &&
-             folder.back() != ':') {
-    AddWarning(file, count + 2,
-               "the folder line has no backslash at its end: \"DIR\" is joined to its last "
-               "name");
-  }
-  for (int k = 0; k < 5; ++k) {
-    const std::string_view code = *colours[k];
-    const std::string role(kColourRoles[k]);
-    if (!code.empty() && code.back() == ' ') {
-      AddWarning(file, count + 5 + k, "the " + role + " ends with a blank");
-    } else if (!IsColourCodeForm(code)) {
-      AddWarning(
-          file, count + 5 + k,
-          "the " + role + " " + ShownText(code) + " is not \"@X\" and two hexadecimal digits");
-    }
-  }
-  // The texts the header shows, with the cell each is cut to.
-  Tally utf8, cut;
-  auto look_at_text = [&](int line, std::size_t cell) {
-    const std::string_view text = Slot(line);
-    if (HoldsUtf8(text)) utf8.Add(line);
-    if (text.size() > cell) cut.Add(line);
-  };
-  for (int n = 1; n <= count; ++n) look_at_text(n + 1, kDescriptionCell);
-  look_at_text(count + 3, kTitleCell);
-  look_at_text(count + 4, kSubtitleCell);
-  AddTally(file, utf8, "text holds", "texts hold",
-           "UTF-8 sequences, which the header shows as code page 437 characters");
-  AddTally(file, cut, "text is", "texts are", "longer than its cell and will be cut");
-}
-
-// The text space a channel's buffer takes, held as an open channel holds it.
-struct ChannelBufferHold {
-  ChannelBufferHold() { ChargeTextSpace(kChannelBufferBytes, ErrorCode::OutOfMemory); }
-  ~ChannelBufferHold() { RefundTextSpace(kChannelBufferBytes); }
-  ChannelBufferHold(const ChannelBufferHold&) = delete;
-  ChannelBufferHold& operator=(const ChannelBufferHold&) = delete;
-};
-
-// The run writes the two figure texts into COUNT and reads them back as its
-// figure texts. The check forms the same texts through the same pictures,
-// each held as long as the run holds it, beside the buffer of COUNT's
-// channel, so that a text space that runs out does so at the same text.
-void Checker::FormFigureText() {
-  {
-    const ChannelBufferHold written;
-    (void)FilesFigure(totals_);
-    (void)KilobytesFigure(totals_);
-  }
-  const ChannelBufferHold read_back;
-  figures_.FilesText.Clear();
-  figures_.FilesText = FilesFigure(totals_);
-  figures_.KilobytesText.Clear();
-  figures_.KilobytesText = KilobytesFigure(totals_);
-}
-
-void Checker::CheckListing(int16_t n) {
-  listing_ = n;
-  ListingRow row;
-  row.number = n;
-  row.reached = findings_.problems.empty();
-  row.description = ShownText(config_.Descriptions.elements[static_cast<std::size_t>(n)]);
-  const std::string where = "listing " + std::to_string(n);
-  totals_ = ListingTotals{};
-
-  Text name;
-  request_ = {};
-  int status = Attempt([&] {
-    ResetHeaderLines(header_);
-    name = ListingFileName(config_, n);
-  });
-  row.name = name;
-  // The listing is read only when it is a file that ends. One that the look
-  // finds refused is opened all the same, so that the run's own open tells
-  // why.
-  if (status == 0 &&
-      Look([&](host::FileSystem& files) { OpenForInput(files, kListingChannel, name); },
-           &request_) == 0 &&
-      request_.kind != host::EntryKind::kRegular) {
-    row.path = request_.path;
-    AddWarning(row.name, 0, NotRegularFile(request_.kind));
-    row.cells = "not read (not a regular file)";
-    findings_.rows.push_back(std::move(row));
-    return;
-  }
-  ListingWatch watch;
-  const LineWatch line_watch{SeeListingLine, &watch};
-  if (status == 0) status = Attempt([&] { ScanListing(name, totals_, &line_watch); });
-  row.path = request_.path;
-  if (status != 0) {
-    // A failure after a line was read, or one that only reading raises, is
-    // at the line after the last one seen.
-    const auto code = static_cast<ErrorCode>(status);
-    const bool reading = watch.lines > 0 || code == ErrorCode::Overflow ||
-                         code == ErrorCode::TypeMismatch || code == ErrorCode::OutOfStringSpace;
-    AddProblem(where, status, row.name,
-               reading ? "at line " + std::to_string(watch.lines + 1) : "");
-    row.cells = "not read: " + std::string(ErrorMessage(static_cast<ErrorCode>(status)));
-    findings_.rows.push_back(std::move(row));
-    return;
-  }
-  AddLineFeeds(row.name, watch.line_feeds, row.path);
-  AddTally(row.name, watch.control_starts, "entry line begins", "entry lines begin",
-           "with a tab or another control character, not a blank: counted as entries");
-  AddTally(row.name, watch.separators, "entry line has", "entry lines have",
-           "a thousands separator in the size field, which ends the size there (12,345 "
-           "reads as 12)");
-  AddTally(row.name, watch.no_numbers, "entry line holds", "entry lines hold",
-           "no number in the size field (columns 15 to 21): 0 bytes each");
-  AddTally(row.name, watch.runs_on, "entry line has", "entry lines have",
-           "a size whose digits run on past column 21, where the size field ends (" + watch.run_on +
-               ")");
-
-  status =
-      Look([&](host::FileSystem& files) { OpenForOutput(files, kCountChannel, kCountFileName); },
-           &request_);
-  int refusal = 0;
-  if (status == 0) {
-    // A COUNT that the run creates has the mode the process gives new files,
-    // which may keep the run from reading it back, or from writing it again
-    // at the next listing.
-    const bool created = count_created_ || request_.kind == host::EntryKind::kNone;
-    const host::NewFileRights rights = host::RightsOfNewFiles();
-    if (created && (!rights.read || (count_created_ && !rights.write))) {
-      status = static_cast<int>(ErrorCode::PathFileAccessError);
-      refusal = host::AccessDeniedError();
-    }
-    count_created_ = created;
-  }
-  if (status != 0) {
-    AddProblem(where, status, kCountFileName, {}, refusal);
-    row.cells = "no figures: COUNT cannot be written";
-    findings_.rows.push_back(std::move(row));
-    return;
-  }
-  request_ = {};
-  status = Attempt([&] {
-    FormFigureText();
-    ComposeHeader(config_, n, totals_, figures_, header_);
-  });
-  if (status != 0) {
-    AddProblem(where, status, row.name);
-    findings_.rows.push_back(std::move(row));
-    return;
-  }
-  row.cells = "Files " + std::string(FilesCell(header_)) + "  K-Bytes " +
-              std::string(KilobytesCell(header_));
-  if (totals_.FileCount >= 10000) {
-    AddWarning(row.name, 0,
-               "holds " + std::to_string(static_cast<long long>(totals_.FileCount)) +
-                   " entries: the Files cell shows " + ShownText(FilesCell(header_)));
-  }
-  if (figures_.KilobytesText.size() > KilobytesCell(header_).size()) {
-    AddWarning(row.name, 0,
-               "totals " + ShownText(figures_.KilobytesText) +
-                   " kilobytes, which the K-Bytes cell cannot show whole: it shows " +
-                   ShownText(KilobytesCell(header_)));
-  }
-
-  Text header_name;
-  status = Attempt([&] { header_name = JoinTexts(name, kHeaderSuffix); });
-  if (status == 0) {
-    status =
-        Look([&](host::FileSystem& files) { OpenForOutput(files, kHeaderChannel, header_name); },
-             &request_);
-  }
-  if (status != 0) {
-    AddProblem(where, status, header_name.empty() ? row.name : std::string(header_name));
-  } else {
-    row.header =
-        request_.kind == host::EntryKind::kNone ? "header will be created" : "header exists";
-  }
-  findings_.rows.push_back(std::move(row));
-}
-
-CheckOutcome Checker::Run() {
+Findings Checker::Run() {
   // KVL.CFG is read only when it is a file that ends (or that a run's open
   // refuses, which the loader then tells).
-  const int looked =
-      Look([&](host::FileSystem& files) { OpenForInput(files, kConfigChannel, kConfigFileName); },
-           &request_);
+  int refusal = 0;
+  const int loaded = Attempt([&] { LoadHeaderConfig(config_, files_); }, &refusal);
+  request_ = files_.LastRequest();
   findings_.config_path = request_.path;
   const host::EntryKind kind = request_.kind;
-  if (looked == 0 && kind != host::EntryKind::kRegular) {
+  if (request_.error == 0 && kind != host::EntryKind::kNone && kind != host::EntryKind::kRegular) {
     AddWarning(std::string(kConfigFileName), 0, NotRegularFile(kind));
-  } else if (const int loaded = Attempt([&] { LoadHeaderConfig(config_); }); loaded != 0) {
-    AddProblem(std::string(kConfigFileName), loaded, kConfigFileName, ConfigProblemDetail(loaded));
+  } else if (loaded != 0) {
+    AddProblem(std::string(kConfigFileName), loaded, kConfigFileName, ConfigProblemDetail(loaded),
+               refusal);
   } else {
     findings_.listings = config_.DirectoryCount;
     DescribeConfig();
@@ -513,19 +132,11 @@ CheckOutcome Checker::Run() {
       findings_.config_items[1] += " -> " + path.substr(0, path.rfind('/') + 1);
     }
   }
-  CheckOutcome outcome;
   findings_.config_lines = config_.ConfigLineCount;
-  outcome.report = FormatCheckReport(findings_);
-  outcome.quiet_report = FormatQuietCheckReport(findings_);
-  if (!findings_.problems.empty()) {
-    outcome.status = static_cast<int>(findings_.problems.front().code);
-  } else {
-    outcome.status = findings_.warnings.empty() ? 0 : 1;
-  }
-  return outcome;
+  return std::move(findings_);
 }
 
-}  // namespace
+}  // namespace check_internal
 
 int CheckAndReport(bool quiet) {
   // A closed standard output is opened on /dev/null for the check, which
@@ -544,8 +155,15 @@ int CheckAndReport(bool quiet) {
 }
 
 CheckOutcome CheckCollection() {
-  Checker checker;
-  CheckOutcome outcome = checker.Run();
+  const Findings findings = check_internal::Checker().Run();
   CloseAllChannels();
+  CheckOutcome outcome;
+  outcome.report = FormatCheckReport(findings);
+  outcome.quiet_report = FormatQuietCheckReport(findings);
+  if (!findings.problems.empty()) {
+    outcome.status = static_cast<int>(findings.problems.front().code);
+  } else {
+    outcome.status = findings.warnings.empty() ? 0 : 1;
+  }
   return outcome;
 }

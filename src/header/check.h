@@ -2,12 +2,13 @@
 // folder, and where it would stop, told without writing anything.
 //
 // The check reads KVL.CFG and every listing it names through the run's own
-// code (the configuration loader, the file-name rules and look-up, the
-// scanner, the figure pictures and the header composer), one listing after
-// another and each once. Where the run would open a file for writing (COUNT,
-// a header) the check only looks whether that open would succeed. It writes
-// no file, clears no screen and asks nothing; its report goes to standard
-// output, plain text with LF line ends:
+// steps (the configuration loader, then each listing's steps of the driver),
+// one listing after another and each once. Where the run would open a file
+// for writing (COUNT, a header) the check looks whether that open would
+// succeed and writes into an anonymous stand-in in memory instead, which
+// COUNT's figures are read back from. It writes no file, clears no screen
+// and asks nothing; its report goes to standard output, plain text with LF
+// line ends:
 //   the configuration, value by value with its line number;
 //   one line per listing: its number, its name and the file found, the
 //     Files and K-Bytes cells as its header would show them, whether the

@@ -104,8 +104,8 @@ struct Overlay {
 // overlaps a text, the first character of the files figure.
 // clang-format off
 constexpr Overlay kOverlays[] = {
-    {2, 31, 34, Source::Title},      {2, 67, 14, Source::Subtitle},
-    {4, 41, 3, Source::Number},      {4, 49, 36, Source::Description},
+    {2, 31, kTitleCell, Source::Title}, {2, 67, kSubtitleCell, Source::Subtitle},
+    {4, 41, 3, Source::Number},      {4, 49, kDescriptionCell, Source::Description},
     {6, 40, 6, Source::Files},       {6, 69, 7, Source::Kilobytes},
     {6, 99, 10, Source::Date},       {1, 1, 4, Source::Frame},
     {1, 83, 4, Source::Reset},       {2, 1, 4, Source::Frame},

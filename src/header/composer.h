@@ -19,6 +19,12 @@
 
 inline constexpr int kHeaderLineCount = 7;
 
+/// The widths of the cells that show texts of KVL.CFG as they stand, cut
+/// to the cell: the title, the subtitle and a listing's description.
+inline constexpr int16_t kTitleCell = 34;
+inline constexpr int16_t kSubtitleCell = 14;
+inline constexpr int16_t kDescriptionCell = 36;
+
 /// The seven template lines.
 const std::array<std::string, kHeaderLineCount>& HeaderTemplate();
 

@@ -24,9 +24,9 @@ Text ListingFileName(const HeaderConfig& config, int16_t n) {
                    config.NumberTexts.elements[static_cast<std::size_t>(n)]);
 }
 
-void LoadHeaderConfig(HeaderConfig& config) {
+void LoadHeaderConfig(HeaderConfig& config, host::FileSystem& files) {
   CreateTextTable(config.ConfigLines, kConfigLineSlots);
-  OpenForInput(kConfigChannel, kConfigFileName);
+  OpenForInput(files, kConfigChannel, kConfigFileName);
   while (!AtEndOfFile(kConfigChannel)) {
     if (config.ConfigLineCount == kConfigLineSlots) {
       RaiseFatalError(ErrorCode::SubscriptOutOfRange);

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "host/file_system.h"
 #include "prims/text.h"
 #include "prims/text_table.h"
 
@@ -38,8 +39,9 @@ struct HeaderConfig {
   Text LabelColour;
 };
 
-/// Reads KVL.CFG on channel 1 and derives every value of `config`.
-void LoadHeaderConfig(HeaderConfig& config);
+/// Reads KVL.CFG on channel 1 through `files` and derives every value of
+/// `config`.
+void LoadHeaderConfig(HeaderConfig& config, host::FileSystem& files);
 
 /// The number text of listing n: its digits without sign or blank ("7").
 Text NumberText(int16_t n);

@@ -13,15 +13,15 @@ Text KilobytesFigure(const ListingTotals& totals) {
   return FormatFigure(totals.KilobyteTotal, "###,###");
 }
 
-void MakeFigureText(const ListingTotals& totals, FigureText& figures) {
-  OpenForOutput(kCountChannel, kCountFileName);
+void MakeFigureText(host::FileSystem& files, const ListingTotals& totals, FigureText& figures) {
+  OpenForOutput(files, kCountChannel, kCountFileName);
   WriteText(kCountChannel, FilesFigure(totals));
   WriteLineEnd(kCountChannel);
   WriteText(kCountChannel, KilobytesFigure(totals));
   WriteLineEnd(kCountChannel);
   CloseChannel(kCountChannel);
 
-  OpenForInput(kCountChannel, kCountFileName);
+  OpenForInput(files, kCountChannel, kCountFileName);
   ReadLineInto(kCountChannel, figures.FilesText);
   ReadLineInto(kCountChannel, figures.KilobytesText);
   CloseChannel(kCountChannel);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "header/scanner.h"
+#include "host/file_system.h"
 #include "prims/text.h"
 
 /// The scratch file, in the current folder.
@@ -23,7 +24,8 @@ Text FilesFigure(const ListingTotals& totals);
 /// The kilobyte total through its picture "###,###".
 Text KilobytesFigure(const ListingTotals& totals);
 
-/// Rewrites COUNT with the two figures of `totals` and reads them back.
-void MakeFigureText(const ListingTotals& totals, FigureText& figures);
+/// Rewrites COUNT through `files` with the two figures of `totals` and reads
+/// them back.
+void MakeFigureText(host::FileSystem& files, const ListingTotals& totals, FigureText& figures);
 
 #endif  // KVL71_HEADER_FIGURE_TEXT_H_

@@ -17,9 +17,9 @@ constexpr ChannelNumber kListingChannel = 1;
 // the long way, the adding of a size, the close and the kilobytes (see
 // ProgramStep).
 
-void ScanListing(std::string_view listing_file_name, ListingTotals& totals,
+void ScanListing(host::FileSystem& files, std::string_view listing_file_name, ListingTotals& totals,
                  const LineWatch* watch) {
-  OpenForInput(kListingChannel, listing_file_name);
+  OpenForInput(files, kListingChannel, listing_file_name);
   // Every line, the entries among them, each one as it is found.
   for (const CallSite lines = CallSite::current(); !AtEndOfFile(kListingChannel, lines);) {
     const TextLine line = ReadLine(kListingChannel, lines);

@@ -8,6 +8,7 @@
 
 #include <string_view>
 
+#include "host/file_system.h"
 #include "prims/number.h"
 #include "prims/textfile.h"
 
@@ -31,12 +32,12 @@ struct LineWatch {
   void* watcher;
 };
 
-/// Reads the listing on channel 1 and sets `totals` to its entries: the file
-/// count, the byte total and the kilobyte total (kilobytes of 1000 bytes,
-/// half a kilobyte rounded up). The totals are those of adding each entry's
-/// 1 and size, one line after another, to figures that start at 0. A watch
-/// sees each line.
-void ScanListing(std::string_view listing_file_name, ListingTotals& totals,
+/// Reads the listing on channel 1 through `files` and sets `totals` to its
+/// entries: the file count, the byte total and the kilobyte total (kilobytes
+/// of 1000 bytes, half a kilobyte rounded up). The totals are those of adding
+/// each entry's 1 and size, one line after another, to figures that start at
+/// 0. A watch sees each line.
+void ScanListing(host::FileSystem& files, std::string_view listing_file_name, ListingTotals& totals,
                  const LineWatch* watch = nullptr);
 
 #endif  // KVL71_HEADER_SCANNER_H_

@@ -1,6 +1,7 @@
 #include "host/file_system.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,16 +48,76 @@ FileSystem& RealFileSystem() noexcept {
   return real;
 }
 
+LookOnlyFileSystem::~LookOnlyFileSystem() {
+  for (const StandIn& stand_in : stand_in_files_) ::close(stand_in.handle);
+}
+
 FileOutcome LookOnlyFileSystem::OpenForReading(const std::string& path, FileHandle* handle) {
-  return Look(path, false, false, handle);
+  return Open(path, false, false, handle);
 }
 
 FileOutcome LookOnlyFileSystem::OpenForWriting(const std::string& path, FileHandle* handle) {
-  return Look(path, true, false, handle);
+  return Open(path, true, false, handle);
 }
 
 FileOutcome LookOnlyFileSystem::CreateForWriting(const std::string& path, FileHandle* handle) {
-  return Look(path, true, true, handle);
+  return Open(path, true, true, handle);
+}
+
+FileOutcome LookOnlyFileSystem::Open(const std::string& path, bool writing, bool creating,
+                                     FileHandle* handle) {
+  if (stand_ins_) {
+    for (const StandIn& stand_in : stand_in_files_) {
+      if (stand_in.path == path) return OpenStandInAgain(stand_in, writing, handle);
+    }
+  }
+  const FileOutcome outcome = Look(path, writing, creating, handle);
+  if (outcome != FileOutcome::kDone || !stand_ins_) return outcome;
+  if (!writing) {
+    // Only a regular file is read; anything else stays unopened.
+    if (request_.kind != EntryKind::kRegular) return outcome;
+    return OpenFileForReading(path, handle);
+  }
+  const int stand_in = ::memfd_create("kvl71-check", MFD_CLOEXEC);
+  if (stand_in < 0) {
+    request_.error = errno;
+    return OutcomeOfError(request_.error);
+  }
+  stand_in_files_.push_back({path, stand_in, request_.kind == EntryKind::kNone});
+  return HandOut(stand_in, handle);
+}
+
+// A stand-in is read or written again as its file would be: one that the
+// process made, where the rights that it gives new files let it; one that
+// was there, where the file lets it.
+FileOutcome LookOnlyFileSystem::OpenStandInAgain(const StandIn& stand_in, bool writing,
+                                                 FileHandle* handle) {
+  if (!stand_in.created) {
+    const FileOutcome outcome = Look(stand_in.path, writing, false, handle);
+    if (outcome != FileOutcome::kDone) return outcome;
+    return HandOut(stand_in.handle, handle);
+  }
+  *handle = kNoFileHandle;
+  request_ = FileRequest{};
+  request_.path = stand_in.path;
+  const NewFileRights rights = RightsOfNewFiles();
+  if (!(writing ? rights.write : rights.read)) {
+    request_.error = AccessDeniedError();
+    return OutcomeOfError(request_.error);
+  }
+  return HandOut(stand_in.handle, handle);
+}
+
+// A handle of a stand-in's own, at its start.
+FileOutcome LookOnlyFileSystem::HandOut(FileHandle stand_in, FileHandle* handle) {
+  const int fd = ::dup(stand_in);
+  if (fd < 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
+    request_.error = errno;
+    if (fd >= 0) ::close(fd);
+    return OutcomeOfError(request_.error);
+  }
+  *handle = fd;
+  return FileOutcome::kDone;
 }
 
 FileOutcome LookOnlyFileSystem::LookUpEntry(const std::string& folder, std::string_view name,

@@ -3,13 +3,17 @@
 // implementations. The run passes the real one, the host's own file services
 // (host/files.h); kvl71 --check passes a look-only one, which answers each
 // request as the real one would, from the entry's status and the access
-// rights of the process, opens, creates and changes nothing, and keeps what it
-// met for the check to report.
+// rights of the process, creates and changes nothing, and keeps what it met
+// for the check to report. So that the check can take the run's own steps,
+// the look-only one may stand in for the files a run writes: it reads
+// regular files, and gives a file that would be written an anonymous file in
+// memory in its place, which it hands back when that file is read.
 #ifndef KVL71_HOST_FILE_SYSTEM_H_
 #define KVL71_HOST_FILE_SYSTEM_H_
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/files.h"
 
@@ -62,8 +66,19 @@ struct FileRequest {
 /// Looks only: every open and creation answers as the real one would, with
 /// kNoFileHandle; the look-up of an entry reads the folder as the real one
 /// does. It keeps the last open or creation asked for.
+///
+/// With stand-ins, an open for reading of a regular file opens it; an open
+/// or creation for writing that would succeed gives a handle on an anonymous
+/// file in memory, the file's stand-in, which later opens of that path get
+/// (for reading from its start) as long as the rights that the process gives
+/// new files allow it. The stand-ins live as long as the file system.
 class LookOnlyFileSystem final : public FileSystem {
  public:
+  explicit LookOnlyFileSystem(bool stand_ins = false) : stand_ins_(stand_ins) {}
+  ~LookOnlyFileSystem() override;
+  LookOnlyFileSystem(const LookOnlyFileSystem&) = delete;
+  LookOnlyFileSystem& operator=(const LookOnlyFileSystem&) = delete;
+
   FileOutcome OpenForReading(const std::string& path, FileHandle* handle) override;
   FileOutcome OpenForWriting(const std::string& path, FileHandle* handle) override;
   FileOutcome CreateForWriting(const std::string& path, FileHandle* handle) override;
@@ -73,9 +88,25 @@ class LookOnlyFileSystem final : public FileSystem {
   /// The last open or creation asked for, with the refusals since.
   const FileRequest& LastRequest() const noexcept { return request_; }
 
- private:
-  FileOutcome Look(const std::string& path, bool writing, bool creating, FileHandle* handle);
+  /// Forgets the last request, as if none had been asked for.
+  void ForgetRequest() { request_ = FileRequest{}; }
 
+ private:
+  struct StandIn {
+    std::string path;
+    FileHandle handle;
+    bool created;  // the file was not there: the process made it
+  };
+
+  FileOutcome Look(const std::string& path, bool writing, bool creating, FileHandle* handle);
+  // Looks, and with stand-ins opens what a look allows.
+  FileOutcome Open(const std::string& path, bool writing, bool creating, FileHandle* handle);
+  // The answer to an open of a path a stand-in stands in for.
+  FileOutcome OpenStandInAgain(const StandIn& stand_in, bool writing, FileHandle* handle);
+  FileOutcome HandOut(FileHandle stand_in, FileHandle* handle);
+
+  bool stand_ins_;
+  std::vector<StandIn> stand_in_files_;
   FileRequest request_;
 };
 

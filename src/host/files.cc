@@ -42,6 +42,12 @@ FileOutcome OutcomeOf(int error) noexcept {
   return FileOutcome::kOther;
 }
 
+// The class of a refusal, its error number kept in `*refusal` where given.
+FileOutcome Refused(int error, int* refusal) noexcept {
+  if (refusal != nullptr) *refusal = error;
+  return OutcomeOf(error);
+}
+
 // Where a file is written, a symbolic link is never followed, so that no
 // write leaves the folder through one, and a FIFO is refused, since its
 // content cannot be replaced (and opening one could wait for a reader).
@@ -142,19 +148,21 @@ FileOutcome CreateFileForWriting(const std::string& path, FileHandle* handle) {
   return OpenToReplace(path, O_CREAT, handle);
 }
 
-FileOutcome ReadBlock(FileHandle handle, char* buffer, std::size_t capacity, std::size_t* got) {
+FileOutcome ReadBlock(FileHandle handle, char* buffer, std::size_t capacity, std::size_t* got,
+                      int* refusal) {
   const ssize_t n = RetryInterrupted([&] { return ::read(handle, buffer, capacity); });
-  if (n < 0) return OutcomeOf(errno);
+  if (n < 0) return Refused(errno, refusal);
   *got = static_cast<std::size_t>(n);
   return FileOutcome::kDone;
 }
 
-FileOutcome WriteBlock(FileHandle handle, std::string_view bytes, std::size_t* written) {
+FileOutcome WriteBlock(FileHandle handle, std::string_view bytes, std::size_t* written,
+                       int* refusal) {
   *written = 0;
   while (*written < bytes.size()) {
     const ssize_t n = RetryInterrupted(
         [&] { return ::write(handle, bytes.data() + *written, bytes.size() - *written); });
-    if (n < 0) return OutcomeOf(errno);
+    if (n < 0) return Refused(errno, refusal);
     if (n == 0) return FileOutcome::kNoRoom;
     *written += static_cast<std::size_t>(n);
   }
@@ -163,10 +171,10 @@ FileOutcome WriteBlock(FileHandle handle, std::string_view bytes, std::size_t* w
 
 namespace {
 
-FileOutcome CutTo(FileHandle handle, std::uint64_t length) {
+FileOutcome CutTo(FileHandle handle, std::uint64_t length, int* refusal = nullptr) {
   const int result =
       RetryInterrupted([&] { return ::ftruncate(handle, static_cast<off_t>(length)); });
-  return result == 0 ? FileOutcome::kDone : OutcomeOf(errno);
+  return result == 0 ? FileOutcome::kDone : Refused(errno, refusal);
 }
 
 // The old content is read back up to one byte more than a block, the most
@@ -272,7 +280,7 @@ std::uint64_t CutBeforeLaterWrite(std::uint64_t at, std::size_t size, std::uint6
 }  // namespace
 
 FileOutcome ReplaceContent(FileHandle handle, Replacement* replacement, std::string_view bytes,
-                           std::size_t* written) {
+                           std::size_t* written, int* refusal) {
   *written = 0;
   // Whenever the run ends, by any signal, the file must be its old content, a
   // beginning of the new one, or the new one. The bytes of one write go in
@@ -291,12 +299,12 @@ FileOutcome ReplaceContent(FileHandle handle, Replacement* replacement, std::str
                                 ? CutBeforeFirstWrite(handle, bytes, &old_end)
                                 : CutBeforeLaterWrite(replacement->written, bytes.size(), old_end);
   if (cut != kNoCut) {
-    const FileOutcome outcome = CutTo(handle, cut);
+    const FileOutcome outcome = CutTo(handle, cut, refusal);
     if (outcome != FileOutcome::kDone) return outcome;
     old_end = 0;
   }
   replacement->started = true;
-  const FileOutcome outcome = WriteBlock(handle, bytes, written);
+  const FileOutcome outcome = WriteBlock(handle, bytes, written, refusal);
   replacement->written += *written;
   replacement->old_end = old_end > replacement->written ? old_end : 0;
   // A file that took only part of the bytes holds just the new content it took.
@@ -307,19 +315,19 @@ FileOutcome ReplaceContent(FileHandle handle, Replacement* replacement, std::str
   return outcome;
 }
 
-FileOutcome EndReplacement(FileHandle handle, Replacement* replacement) {
+FileOutcome EndReplacement(FileHandle handle, Replacement* replacement, int* refusal) {
   const bool emptied = !replacement->started;
   const bool old_bytes_left = replacement->old_end > replacement->written;
   replacement->started = true;
   replacement->old_end = 0;
   if (!emptied && !old_bytes_left) return FileOutcome::kDone;
-  return CutTo(handle, replacement->written);
+  return CutTo(handle, replacement->written, refusal);
 }
 
-FileOutcome CloseFile(FileHandle handle) {
+FileOutcome CloseFile(FileHandle handle, int* refusal) {
   // On Linux the handle is released even when close reports EINTR.
   if (::close(handle) == 0 || errno == EINTR) return FileOutcome::kDone;
-  return OutcomeOf(errno);
+  return Refused(errno, refusal);
 }
 
 FileOutcome LookUpEntry(const std::string& folder, std::string_view name, std::string* found,

@@ -53,11 +53,15 @@ FileOutcome OpenFileForWriting(const std::string& path, FileHandle* handle);
 FileOutcome CreateFileForWriting(const std::string& path, FileHandle* handle);
 
 /// Reads up to `capacity` bytes with one read; `*got` is 0 at the end.
-FileOutcome ReadBlock(FileHandle handle, char* buffer, std::size_t capacity, std::size_t* got);
+/// Here and below, `*refusal`, where given, is set to the system's error
+/// number of a refusal (it is left as it is when the system gave none).
+FileOutcome ReadBlock(FileHandle handle, char* buffer, std::size_t capacity, std::size_t* got,
+                      int* refusal = nullptr);
 
 /// Writes the bytes; `*written` is how many the file took. Anything short of
 /// all of them is a refusal (kNoRoom when the file took no more).
-FileOutcome WriteBlock(FileHandle handle, std::string_view bytes, std::size_t* written);
+FileOutcome WriteBlock(FileHandle handle, std::string_view bytes, std::size_t* written,
+                       int* refusal = nullptr);
 
 /// The replacement of a file's whole content by new bytes, written in order
 /// from its start by ReplaceContent and ended by EndReplacement: how much of
@@ -88,14 +92,14 @@ struct Replacement {
 /// A file that takes only part of the bytes holds just the new content it
 /// took.
 FileOutcome ReplaceContent(FileHandle handle, Replacement* replacement, std::string_view bytes,
-                           std::size_t* written);
+                           std::size_t* written, int* refusal = nullptr);
 
 /// Ends a replacement: the file then holds the new content written and no
 /// old byte after it; a file that was given no bytes is emptied.
-FileOutcome EndReplacement(FileHandle handle, Replacement* replacement);
+FileOutcome EndReplacement(FileHandle handle, Replacement* replacement, int* refusal = nullptr);
 
 /// Closes the handle; it is gone whatever the outcome.
-FileOutcome CloseFile(FileHandle handle);
+FileOutcome CloseFile(FileHandle handle, int* refusal = nullptr);
 
 /// Finds the entry `name` in `folder`: the entry of exactly that name, else
 /// the first, in byte order, of the entries equal to it ignoring ASCII letter

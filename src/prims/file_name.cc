@@ -8,8 +8,8 @@
 // part grows a dot before its ninth character; a second dot, a component
 // starting ".." followed by more, ".." at the root, wildcards in the last
 // component and a full name over 129 characters are refused with 64. The
-// rule that refused the last name, and the components that grew a dot, are
-// noted for kvl71 --check to tell.
+// rule that refused a name, and the components that grew a dot, are noted
+// for kvl71 --check to tell.
 // On the host each component is looked up in its folder: the entry of exactly
 // that name, else one equal ignoring letter case; a file created new takes
 // the full name's own (upper-case) component.
@@ -37,16 +37,6 @@ constexpr std::string_view kDeviceNames[] = {"KYBD", "SCRN", "CONS", "COM1", "CO
                                              "LPT1", "LPT2", "LPT3", "PIPE"};
 constexpr std::string_view kForbiddenCharacters = "\"+,:;<=>[]|";
 
-FullNameNotes g_notes;
-
-// Ends the run with 64 for a broken `rule`, noted with where it broke.
-[[noreturn]] void RefuseName(NameRule rule, std::string_view component, char character = 0) {
-  g_notes.refusal = rule;
-  g_notes.component = component;
-  g_notes.character = character;
-  RaiseFatalError(ErrorCode::BadFileName);
-}
-
 char UpperAscii(char c) noexcept {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -67,10 +57,11 @@ bool NamesDevice(std::string_view name) noexcept {
          std::end(kDeviceNames);
 }
 
-// Builds a full name character by character under the component rules.
+// Builds a full name character by character under the component rules,
+// noting what it meets in `*notes`.
 class FullNameBuilder {
  public:
-  explicit FullNameBuilder(std::string* out) : out_(*out) {}
+  FullNameBuilder(std::string* out, FullNameNotes* notes) : out_(*out), notes_(*notes) {}
 
   // Starts the name at the root, or at the working folder put in as it is.
   // A working folder with a backslash in one of its names cannot be told
@@ -105,7 +96,7 @@ class FullNameBuilder {
     if (c == '.') {
       if (component != ".") {
         if (has_dot_) {
-          if (grown_) g_notes.grown.emplace_back(component);
+          if (grown_) notes_.grown.emplace_back(component);
           RefuseName(NameRule::kSecondDot, component, c);
         }
         has_dot_ = true;
@@ -131,6 +122,15 @@ class FullNameBuilder {
   }
 
  private:
+  // Ends the run with 64 for a broken `rule`, noted with where it broke.
+  [[noreturn]] void RefuseName(NameRule rule, std::string_view component,
+                               char character = 0) const {
+    notes_.refusal = rule;
+    notes_.component = component;
+    notes_.character = character;
+    RaiseFatalError(ErrorCode::BadFileName);
+  }
+
   std::string_view Component() const { return std::string_view(out_).substr(component_start_); }
 
   void StartComponent() {
@@ -144,7 +144,7 @@ class FullNameBuilder {
   // separator in front of either stays and serves the next component.
   void EndComponent(bool separator_follows) {
     const std::string_view component = Component();
-    if (grown_) g_notes.grown.emplace_back(component);
+    if (grown_) notes_.grown.emplace_back(component);
     if (component == ".") {
       out_.resize(component_start_);
     } else if (component == "..") {
@@ -177,6 +177,7 @@ class FullNameBuilder {
   }
 
   std::string& out_;
+  FullNameNotes& notes_;
   std::size_t folder_end_ = 0;  // where the working folder put in ends
   std::size_t component_start_ = 0;
   bool has_dot_ = false;
@@ -186,8 +187,10 @@ class FullNameBuilder {
 
 }  // namespace
 
-void FormFullName(std::string_view name, std::string* full_name) {
-  g_notes = FullNameNotes{};
+void FormFullName(std::string_view name, std::string* full_name, FullNameNotes* notes) {
+  FullNameNotes unkept;
+  if (notes == nullptr) notes = &unkept;
+  *notes = FullNameNotes{};
   if (name.empty()) RaiseFatalError(ErrorCode::BadFileNameOrNumber);
   if (NamesDevice(name)) RaiseFatalError(ErrorCode::DeviceUnavailable);
   if (name.size() >= 2 && name[1] == ':') {
@@ -196,7 +199,7 @@ void FormFullName(std::string_view name, std::string* full_name) {
     }
     name.remove_prefix(2);
   }
-  FullNameBuilder builder(full_name);
+  FullNameBuilder builder(full_name, notes);
   builder.Start(!name.empty() && IsSeparator(name[0]));
   for (char c : name) builder.Add(c);
   builder.Finish();
@@ -225,8 +228,6 @@ FileOutcome FormHostPath(std::string_view full_name, bool look_up, std::string* 
   }
   return FileOutcome::kDone;
 }
-
-const FullNameNotes& LastFullNameNotes() noexcept { return g_notes; }
 
 Text NormalizeFileName(std::string_view name, CallSite site) {
   const ProgramStep step(site);

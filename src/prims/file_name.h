@@ -12,11 +12,6 @@
 #include "prims/run.h"
 #include "prims/text.h"
 
-/// Forms the full name of a given file name in `*full_name`; a name that
-/// breaks the rules ends the run (52 empty, 64 bad, 68 another drive or a
-/// device).
-void FormFullName(std::string_view name, std::string* full_name);
-
 /// The rules of full names that refuse a name with 64.
 enum class NameRule {
   kNone,
@@ -28,7 +23,7 @@ enum class NameRule {
   kWildcard,      // "*" or "?" in the last component
 };
 
-/// What the last forming of a full name met: the rule that refused it
+/// What the forming of a full name met: the rule that refused it
 /// (kNone when none did), with the component (as formed so far) and the
 /// character where it did, and the components that grew a dot before their
 /// ninth character, as grown ("DOWNLOAD.S").
@@ -38,7 +33,12 @@ struct FullNameNotes {
   char character = 0;
   std::vector<std::string> grown;
 };
-const FullNameNotes& LastFullNameNotes() noexcept;
+
+/// Forms the full name of a given file name in `*full_name`; a name that
+/// breaks the rules ends the run (52 empty, 64 bad, 68 another drive or a
+/// device). `*notes`, where given, is what the forming met, also when it
+/// ended the run.
+void FormFullName(std::string_view name, std::string* full_name, FullNameNotes* notes = nullptr);
 
 /// The host path of a full name, each component looked up in its folder by
 /// `files` when `look_up` is set, else taken as the full name has it. A last component that

@@ -34,6 +34,9 @@ std::string FatalReport(ErrorCode code, CodeLocation where) {
   return report;
 }
 
-void RaiseFatalError(ErrorCode code, CallSite site) {
-  throw FatalError{code, LocationOf(run_internal::g_in_step ? run_internal::g_step_site : site)};
+void RaiseFatalError(ErrorCode code, CallSite site) { RaiseRefusal(code, 0, site); }
+
+void RaiseRefusal(ErrorCode code, int system_error, CallSite site) {
+  throw FatalError{code, LocationOf(run_internal::g_in_step ? run_internal::g_step_site : site),
+                   system_error};
 }

@@ -39,16 +39,23 @@ CodeLocation LocationOf(const CallSite& site) noexcept;
 std::string FatalReport(ErrorCode code, CodeLocation where);
 
 /// A failure on its way to the end of the run: its number and the address
-/// its report shows.
+/// its report shows; for kvl71 --check to tell why, the system's error
+/// number of the host's refusal it comes from (0 when none).
 struct FatalError {
   ErrorCode code;
   CodeLocation where;
+  int system_error = 0;
 };
 
 /// Stops the failing operation: throws the FatalError of `code` at the
 /// program step in progress (see ProgramStep), else at `site`. Nothing is
 /// written or closed here; whoever catches it ends the run.
 [[noreturn]] void RaiseFatalError(ErrorCode code, CallSite site = CallSite::current());
+
+/// RaiseFatalError for a refusal of the host, whose system's error number
+/// the failure carries.
+[[noreturn]] void RaiseRefusal(ErrorCode code, int system_error,
+                               CallSite site = CallSite::current());
 
 /// Runs `step` and gives back the fatal error it raised, none when it
 /// returned. The error is a plain copy by then: whatever ends the run after

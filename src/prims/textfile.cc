@@ -116,11 +116,12 @@ void ReleaseChannel(ChannelNumber channel) noexcept {
   RefundTextSpace(kBlockSize);
 }
 
-// Closes and releases a channel whose file refused a step, then fails.
-[[noreturn]] void FailChannel(TextChannel& channel, ErrorCode code) {
+// Closes and releases a channel whose file refused a step (the system's
+// error number `refusal`), then fails.
+[[noreturn]] void FailChannel(TextChannel& channel, ErrorCode code, int refusal) {
   host::CloseFile(channel.handle);
   ReleaseChannel(channel.number);
-  RaiseFatalError(code);
+  RaiseRefusal(code, refusal);
 }
 
 // An open that fails after its buffer was set up gives the buffer back.
@@ -242,8 +243,10 @@ void CheckLineLength(std::size_t length) {
 // Reads the next block into a used-up buffer; false at the end of the data.
 bool ReadNextBlock(TextChannel& channel) {
   std::size_t got = 0;
-  const FileOutcome outcome = host::ReadBlock(channel.handle, channel.buffer(), kBlockSize, &got);
-  if (outcome != FileOutcome::kDone) RaiseFatalError(RefusalError(outcome, kRead));
+  int refusal = 0;
+  const FileOutcome outcome =
+      host::ReadBlock(channel.handle, channel.buffer(), kBlockSize, &got, &refusal);
+  if (outcome != FileOutcome::kDone) RaiseRefusal(RefusalError(outcome, kRead), refusal);
   channel.position = 0;
   channel.fill = got;
   channel.at_end = got == 0;
@@ -403,13 +406,13 @@ TextChannel& OutputChannel(ChannelNumber channel) {
 }
 
 // Hands the waiting bytes to the file, as the next part of the content that
-// replaces its old one.
-FileOutcome PutWaitingBytes(TextChannel& channel) {
+// replaces its old one; `*refusal` is the system's error number of a refusal.
+FileOutcome PutWaitingBytes(TextChannel& channel, int* refusal) {
   if (channel.fill == 0) return FileOutcome::kDone;
   std::size_t written = 0;
   const std::string_view bytes(channel.buffer(), channel.fill);
   const FileOutcome outcome =
-      host::ReplaceContent(channel.handle, &channel.replacement, bytes, &written);
+      host::ReplaceContent(channel.handle, &channel.replacement, bytes, &written, refusal);
   if (outcome == FileOutcome::kDone) channel.fill = 0;
   return outcome;
 }
@@ -417,16 +420,16 @@ FileOutcome PutWaitingBytes(TextChannel& channel) {
 // Hands the waiting bytes to the file and ends the replacement of its old
 // content: the file then holds just what the channel wrote, nothing when it
 // wrote nothing.
-FileOutcome PutLastBytes(TextChannel& channel) {
-  const FileOutcome outcome = PutWaitingBytes(channel);
+FileOutcome PutLastBytes(TextChannel& channel, int* refusal) {
+  const FileOutcome outcome = PutWaitingBytes(channel, refusal);
   if (outcome != FileOutcome::kDone) return outcome;
-  return host::EndReplacement(channel.handle, &channel.replacement);
+  return host::EndReplacement(channel.handle, &channel.replacement, refusal);
 }
 
 // Ends the run when the file refused what the channel handed it, or took
 // fewer bytes: the channel is closed first, so the file keeps what it took.
-void CheckWritten(TextChannel& channel, FileOutcome outcome) {
-  if (outcome != FileOutcome::kDone) FailChannel(channel, RefusalError(outcome, kWrite));
+void CheckWritten(TextChannel& channel, FileOutcome outcome, int refusal) {
+  if (outcome != FileOutcome::kDone) FailChannel(channel, RefusalError(outcome, kWrite), refusal);
 }
 
 }  // namespace
@@ -512,7 +515,11 @@ void WriteText(ChannelNumber channel, std::string_view text, CallSite site) {
   const ProgramStep step(site);
   TextChannel& out = OutputChannel(channel);
   while (!text.empty()) {
-    if (out.fill == kBlockSize) CheckWritten(out, PutWaitingBytes(out));
+    if (out.fill == kBlockSize) {
+      int refusal = 0;
+      const FileOutcome outcome = PutWaitingBytes(out, &refusal);
+      CheckWritten(out, outcome, refusal);
+    }
     const std::size_t n = std::min(text.size(), kBlockSize - out.fill);
     std::memcpy(out.buffer() + out.fill, text.data(), n);
     out.fill += n;
@@ -526,12 +533,16 @@ void CloseChannel(ChannelNumber channel, CallSite site) {
   const ProgramStep step(site);
   TextChannel* open = FindChannel(channel);
   if (open == nullptr) return;
-  if (open->direction == Direction::kOutput) CheckWritten(*open, PutLastBytes(*open));
+  int refusal = 0;
+  if (open->direction == Direction::kOutput) {
+    const FileOutcome outcome = PutLastBytes(*open, &refusal);
+    CheckWritten(*open, outcome, refusal);
+  }
   const host::FileHandle handle = open->handle;
   ReleaseChannel(channel);
-  const FileOutcome closed = host::CloseFile(handle);
+  const FileOutcome closed = host::CloseFile(handle, &refusal);
   if (closed != FileOutcome::kDone) {
-    RaiseFatalError(RefusalError(closed, kClose));
+    RaiseRefusal(RefusalError(closed, kClose), refusal);
   }
 }
 
@@ -546,7 +557,8 @@ void CloseAllChannelsAfterFailure() noexcept {
   for (ChannelNumber channel = 1; channel <= kLastChannel; ++channel) {
     TextChannel* open = FindChannel(channel);
     if (open == nullptr) continue;
-    if (open->direction == Direction::kOutput) PutLastBytes(*open);
+    int ignored = 0;
+    if (open->direction == Direction::kOutput) PutLastBytes(*open, &ignored);
     const host::FileHandle handle = open->handle;
     ReleaseChannel(channel);
     host::CloseFile(handle);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -524,6 +525,50 @@ TEST(CheckReport, QuietTellsOnlyProblemsAndWarnings) {
     ASSERT_NE(from, std::string::npos);
     std::string parts = full.out.substr(from + 1, full.out.rfind("\n\n") - from);
     EXPECT_EQ(quiet.out, parts);
+  }
+}
+
+// A file that the device fails while it is read, not when it is opened:
+// the problem ends with the system's reason, as for a refused open.
+TEST(CheckReport, ADeviceFailureWhileReadingGivesTheSystemsReason) {
+  TempDir dir;
+  WriteFile(dir / "KVL.CFG", SampleConfig({"One"}, ""));
+  std::vector<std::string> lines;
+  for (int k = 0; k < 40; ++k) lines.push_back(EntryLine("F" + std::to_string(k) + ".ZIP", k));
+  WriteFile(dir / "DIR1", CrLfLines(lines));
+  const struct {
+    const char* file;
+    int read;  // the read of that file that fails, from 1
+    std::string problem;
+  } cases[] = {
+      {"KVL.CFG", 1,
+       "  KVL.CFG: Device I/O error (57); the run ends here\n"
+       "      \"KVL.CFG\" = <dir>\\KVL.CFG -> <dir>/KVL.CFG: Input/output error\n"},
+      {"DIR1", 2,
+       "  listing 1: Device I/O error (57), at line 12; the run ends here\n"
+       "      \"DIR1\" = <dir>\\DIR1 -> <dir>/DIR1: Input/output error\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    RunOptions options;
+    options.cwd = dir.path();
+    options.args = {"-f",          "-qq",
+                    "-o",          "/dev/null",
+                    "-P",          dir / c.file,
+                    "-e",          "trace=read",
+                    "-e",          "inject=read:error=EIO:when=" + std::to_string(c.read),
+                    Kvl71Binary(), "--check"};
+    // LeakSanitizer cannot work under ptrace: a sanitized build is traced
+    // without it.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    options.env = {"ASAN_OPTIONS=" + std::string(sanitizer != nullptr ? sanitizer : "") +
+                   ":detect_leaks=0"};
+    const RunResult check = RunProgram("/usr/bin/strace", options);
+    EXPECT_EQ(check.exit_status, 57) << check.err;
+    const std::string report = Normalised(check.out, dir);
+    const std::size_t from = report.find("\nProblems:\n");
+    ASSERT_NE(from, std::string::npos) << report;
+    EXPECT_EQ(report.substr(from + 11, report.find("\n\n", from + 1) - from - 10), c.problem);
   }
 }
 

@@ -302,6 +302,31 @@ TEST(Check, AgreesWithTheRunOnItsFaultCases) {
   });
 }
 
+// Under a file-size limit that COUNT cannot take, the check writes COUNT's
+// figures where the limit holds as well and ends where the run ends, with
+// the system's reason, and leaves the folder as it was.
+TEST(Check, AgreesWithTheRunUnderAFileSizeLimit) {
+  TempDir dir;
+  WriteTwoListings(dir, "");
+  const auto before = Snapshot(dir.path());
+  RunOptions options;
+  options.cwd = dir.path();
+  options.file_size_limit = 0;
+  options.stdout_to = StandardOutput::kPiped;
+  options.args = {"--check"};
+  const RunResult check = RunKvl71(options);
+  EXPECT_TRUE(Unchanged(before, Snapshot(dir.path()), true));
+  EXPECT_NE(check.out.find("  listing 1: Disk full (61), stopping all 2 listings; the run ends "
+                           "here\n      \"COUNT\" = "),
+            std::string::npos)
+      << check.out;
+  EXPECT_NE(check.out.find("/COUNT: File too large\n"), std::string::npos) << check.out;
+  options.args = {};
+  const RunResult run = RunKvl71(options);
+  EXPECT_EQ(run.exit_status, 61) << run.out;
+  EXPECT_EQ(check.exit_status, run.exit_status);
+}
+
 // A KVL.CFG that fills the text space to within a few bytes fails at the
 // step of the run that holds the most at that margin: from the shortest
 // filler line that fails a run, through every step of every listing, to the

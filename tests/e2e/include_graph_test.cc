@@ -1,6 +1,8 @@
 // The includes of the sources: no circle of modules (a module is foo.h with
 // foo.cc), and each layer includes only the layers below it: the host at the
 // bottom, the primitives above it, the header job above them, main.cc on top.
+// Only the host includes system headers beyond the C++ standard library's
+// (POSIX, the C library's own, the terminal's).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -88,6 +90,126 @@ int LayerOf(const std::string& module) {
 
 const fs::path kSources = fs::path(KVL71_SOURCE_DIR) / "src";
 
+// The headers of the C++20 standard library.
+const std::set<std::string> kStandardHeaders = {
+    "algorithm",
+    "any",
+    "array",
+    "atomic",
+    "barrier",
+    "bit",
+    "bitset",
+    "cassert",
+    "cctype",
+    "cerrno",
+    "cfenv",
+    "cfloat",
+    "charconv",
+    "chrono",
+    "cinttypes",
+    "climits",
+    "clocale",
+    "cmath",
+    "codecvt",
+    "compare",
+    "complex",
+    "concepts",
+    "condition_variable",
+    "coroutine",
+    "csetjmp",
+    "csignal",
+    "cstdarg",
+    "cstddef",
+    "cstdint",
+    "cstdio",
+    "cstdlib",
+    "cstring",
+    "ctime",
+    "cuchar",
+    "cwchar",
+    "cwctype",
+    "deque",
+    "exception",
+    "execution",
+    "filesystem",
+    "format",
+    "forward_list",
+    "fstream",
+    "functional",
+    "future",
+    "initializer_list",
+    "iomanip",
+    "ios",
+    "iosfwd",
+    "iostream",
+    "istream",
+    "iterator",
+    "latch",
+    "limits",
+    "list",
+    "locale",
+    "map",
+    "memory",
+    "memory_resource",
+    "mutex",
+    "new",
+    "numbers",
+    "numeric",
+    "optional",
+    "ostream",
+    "queue",
+    "random",
+    "ranges",
+    "ratio",
+    "regex",
+    "scoped_allocator",
+    "semaphore",
+    "set",
+    "shared_mutex",
+    "source_location",
+    "span",
+    "sstream",
+    "stack",
+    "stdexcept",
+    "stop_token",
+    "streambuf",
+    "string",
+    "string_view",
+    "syncstream",
+    "system_error",
+    "thread",
+    "tuple",
+    "type_traits",
+    "typeindex",
+    "typeinfo",
+    "unordered_map",
+    "unordered_set",
+    "utility",
+    "valarray",
+    "variant",
+    "vector",
+    "version",
+};
+
+// The system headers a file includes (<...>), in order.
+std::vector<std::string> SystemIncludesOf(const fs::path& file) {
+  static const std::regex kSystemInclude(R"(^\s*#\s*include\s+<([^>]+)>)");
+  std::vector<std::string> headers;
+  std::ifstream in(file);
+  std::string line;
+  std::smatch match;
+  while (std::getline(in, line)) {
+    if (std::regex_search(line, match, kSystemInclude)) headers.push_back(match[1].str());
+  }
+  return headers;
+}
+
+// A header the host alone may include: neither the C++ standard library's
+// nor the compiler's own intrinsics (emmintrin.h and its kind).
+bool IsHostHeader(const std::string& header) {
+  return !kStandardHeaders.contains(header) && !header.ends_with("intrin.h");
+}
+
 TEST(IncludeGraph, NoCircleOfModules) {
   const IncludeGraph graph = ReadIncludeGraph(kSources);
   ASSERT_TRUE(graph.count("prims/run") && graph.count("host/files")) << "sources not found";
@@ -106,6 +228,25 @@ TEST(IncludeGraph, EachLayerIncludesOnlyTheLayersBelow) {
       EXPECT_LE(LayerOf(included), LayerOf(module)) << module << " includes " << included;
     }
   }
+}
+
+TEST(IncludeGraph, OnlyTheHostIncludesSystemHeaders) {
+  int files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(kSources)) {
+    const std::string ext = entry.path().extension().string();
+    if (ext != ".h" && ext != ".cc") continue;
+    ++files;
+    const std::string module = ModuleOf(fs::relative(entry.path(), kSources).generic_string());
+    if (LayerOf(module) == 0) continue;
+    for (const std::string& header : SystemIncludesOf(entry.path())) {
+      EXPECT_FALSE(IsHostHeader(header)) << module << " includes <" << header << ">";
+    }
+  }
+  EXPECT_GT(files, 10) << "sources not found";
+  EXPECT_TRUE(IsHostHeader("getopt.h"));
+  EXPECT_TRUE(IsHostHeader("sys/stat.h"));
+  EXPECT_TRUE(IsHostHeader("stdio.h"));
+  EXPECT_FALSE(IsHostHeader("cstdio"));
 }
 
 }  // namespace

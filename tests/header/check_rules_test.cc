@@ -147,9 +147,10 @@ TEST(CheckRules, TheRuleThatRefusedANameIsNamed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string full_name;
-    const int status = testsupport::EndStatusOf([&] { FormFullName(c.name, &full_name); });
+    FullNameNotes notes;
+    const int status = testsupport::EndStatusOf([&] { FormFullName(c.name, &full_name, &notes); });
     EXPECT_EQ(status, c.said.empty() ? -1 : 64);
-    EXPECT_EQ(BrokenNameRule(LastFullNameNotes()), c.said);
+    EXPECT_EQ(BrokenNameRule(notes), c.said);
   }
 }
 
@@ -171,8 +172,9 @@ TEST(CheckRules, NamesTheEightCharacterRuleMade) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string full_name;
-    ASSERT_EQ(testsupport::EndStatusOf([&] { FormFullName(c.name, &full_name); }), -1);
-    EXPECT_EQ(EightCharacterNames(LastFullNameNotes(), full_name), c.said) << full_name;
+    FullNameNotes notes;
+    ASSERT_EQ(testsupport::EndStatusOf([&] { FormFullName(c.name, &full_name, &notes); }), -1);
+    EXPECT_EQ(EightCharacterNames(notes, full_name), c.said) << full_name;
   }
 }
 

@@ -74,7 +74,8 @@ class ScanListingTest : public testsupport::WorkFolderTest {
     for (const std::string& line : lines) content += line + "\r\n";
     testsupport::WriteFile(PathOf("DIR1"), content);
     Sequential result;
-    result.status = testsupport::EndStatusOf([&] { ScanListing("DIR1", result.totals); });
+    result.status = testsupport::EndStatusOf(
+        [&] { ScanListing(host::RealFileSystem(), "DIR1", result.totals); });
     return result;
   }
 };

@@ -1,7 +1,8 @@
 // The file system seam: the look-only file system answers each open as the
 // real one then does, from the entry's status, changes nothing, and keeps
 // what it met; where a file is written it refuses links and FIFOs and names
-// a link's target.
+// a link's target. With stand-ins it reads regular files and writes into
+// anonymous files in memory, which a later read of the path gives back.
 #include "host/file_system.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <string>
+#include <tuple>
 
 #include "support/child.h"
 
@@ -117,6 +119,56 @@ TEST(FileSystem, LookingWhereAFileIsWrittenRefusesLinksAndFifosAsTheOpensDo) {
   EXPECT_EQ(ReadFile(dir / "victim"), "secret");
   EXPECT_FALSE(testsupport::FileExists(dir / "made"));
   EXPECT_FALSE(testsupport::FileExists(dir / "gone"));
+}
+
+// What a handle reads from where it stands, to the end.
+std::string ReadAll(FileHandle handle) {
+  std::string bytes;
+  char buffer[64];
+  std::size_t got = 0;
+  while (host::ReadBlock(handle, buffer, sizeof buffer, &got) == FileOutcome::kDone && got > 0) {
+    bytes.append(buffer, got);
+  }
+  return bytes;
+}
+
+TEST(FileSystem, StandInsTakeWhatIsWrittenAndGiveItBackFromTheStart) {
+  TempDir dir;
+  WriteFile(dir / "file", "content");
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+  host::LookOnlyFileSystem files(true);
+  for (const auto& [path, open, was] : {std::tuple{dir / "new", kCreate, std::string()},
+                                        std::tuple{dir / "file", kWrite, std::string("content")}}) {
+    SCOPED_TRACE(path);
+    FileHandle handle = host::kNoFileHandle;
+    ASSERT_EQ((files.*open)(path, &handle), FileOutcome::kDone);
+    ASSERT_GE(handle, 0);
+    std::size_t written = 0;
+    EXPECT_EQ(host::WriteBlock(handle, "figures\r\n", &written), FileOutcome::kDone);
+    host::CloseFile(handle);
+    for (int again = 0; again < 2; ++again) {
+      ASSERT_EQ(files.OpenForReading(path, &handle), FileOutcome::kDone);
+      EXPECT_EQ(files.LastRequest().path, path);
+      EXPECT_EQ(ReadAll(handle), "figures\r\n");
+      host::CloseFile(handle);
+    }
+    // Written again from its start.
+    ASSERT_EQ(files.OpenForWriting(path, &handle), FileOutcome::kDone);
+    EXPECT_EQ(ReadAll(handle), "figures\r\n");
+    host::CloseFile(handle);
+    // Nothing on the disk changed.
+    EXPECT_EQ(testsupport::FileExists(path) ? ReadFile(path) : "", was);
+  }
+  EXPECT_FALSE(testsupport::FileExists(dir / "new"));
+  // A regular file is read as it is; a FIFO is not opened.
+  WriteFile(dir / "other", "listing");
+  FileHandle handle = host::kNoFileHandle;
+  ASSERT_EQ(files.OpenForReading(dir / "other", &handle), FileOutcome::kDone);
+  EXPECT_EQ(ReadAll(handle), "listing");
+  host::CloseFile(handle);
+  EXPECT_EQ(files.OpenForReading(dir / "fifo", &handle), FileOutcome::kDone);
+  EXPECT_EQ(handle, host::kNoFileHandle);
+  EXPECT_EQ(files.LastRequest().kind, host::EntryKind::kFifo);
 }
 
 }  // namespace

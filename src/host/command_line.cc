@@ -1,0 +1,107 @@
+// The command line through getopt_long. Its message on a wrong option is
+// taken as getopt_long writes it: standard error is, for the call, a stream
+// into memory (the C library lets stderr be set like any variable).
+#include "host/command_line.h"
+
+#include <getopt.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+// The value getopt_long gives for a spec without a letter: past every
+// character.
+constexpr int kFirstLongOnly = 256;
+
+// getopt_long's message on a wrong option, written into memory.
+class MessageCapture {
+ public:
+  MessageCapture() : stream_(::open_memstream(&text_, &size_)) {}
+  ~MessageCapture() {
+    if (stream_ != nullptr) std::fclose(stream_);
+    std::free(text_);
+  }
+  MessageCapture(const MessageCapture&) = delete;
+  MessageCapture& operator=(const MessageCapture&) = delete;
+
+  // Runs `call` with standard error going into memory; where no memory
+  // stream could be made, to standard error itself.
+  template <typename Call>
+  int Around(Call&& call) {
+    if (stream_ == nullptr) return call();
+    FILE* const saved = stderr;
+    stderr = stream_;
+    const int result = call();
+    stderr = saved;
+    return result;
+  }
+
+  std::string Text() {
+    if (stream_ == nullptr) return {};
+    std::fflush(stream_);
+    return std::string(text_, size_);
+  }
+
+ private:
+  char* text_ = nullptr;
+  std::size_t size_ = 0;
+  FILE* stream_;
+};
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(int argc, char** argv, std::span<const OptionSpec> table,
+                                   const char* program) {
+  std::vector<option> options;
+  std::string letters;
+  for (std::size_t k = 0; k < table.size(); ++k) {
+    const OptionSpec& spec = table[k];
+    const int value = spec.letter != 0 ? spec.letter : kFirstLongOnly + static_cast<int>(k);
+    options.push_back(
+        {spec.name, spec.takes_value ? required_argument : no_argument, nullptr, value});
+    if (spec.letter != 0) {
+      letters += spec.letter;
+      if (spec.takes_value) letters += ':';
+    }
+  }
+  options.push_back({nullptr, 0, nullptr, 0});
+
+  // getopt_long names the program by the first argument, and puts the
+  // arguments in order in place.
+  std::vector<char*> args(argv, argv + argc);
+  std::string name = program;
+  args[0] = name.data();
+  ParsedCommandLine parsed;
+  MessageCapture capture;
+  opterr = 1;
+  optind = 1;
+  for (;;) {
+    const int before = optind;
+    const int found = capture.Around(
+        [&] { return ::getopt_long(argc, args.data(), letters.c_str(), options.data(), nullptr); });
+    if (found == -1) {
+      if (optind == before + 1 && std::strcmp(args[before], "--") == 0) {
+        parsed.strays.emplace_back("--");
+      }
+      break;
+    }
+    std::size_t spec = table.size();
+    for (std::size_t k = 0; k < table.size(); ++k) {
+      if (options[k].val == found) spec = k;
+    }
+    if (spec == table.size()) {
+      parsed.wrong = true;
+      parsed.error = capture.Text();
+      return parsed;
+    }
+    parsed.options.push_back({spec, table[spec].takes_value ? optarg : ""});
+  }
+  for (int k = optind; k < argc; ++k) parsed.strays.emplace_back(args[k]);
+  return parsed;
+}
+
+}  // namespace host

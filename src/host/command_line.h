@@ -1,0 +1,44 @@
+// The command line as getopt_long reads it: options by a table, each long
+// one also by an unambiguous beginning of its name, in any order among the
+// other arguments, "--" ending the options. Reading stops at the first
+// wrong option, with getopt_long's own message on it.
+#ifndef KVL71_HOST_COMMAND_LINE_H_
+#define KVL71_HOST_COMMAND_LINE_H_
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace host {
+
+/// An option the command line may hold.
+struct OptionSpec {
+  const char* name;  // the long form, without "--"
+  bool takes_value;
+  char letter;  // the one-letter form; 0 when there is none
+};
+
+/// An option found: the index of its spec in the table, and its value.
+struct FoundOption {
+  std::size_t spec;
+  std::string value;
+};
+
+/// What a command line holds.
+struct ParsedCommandLine {
+  std::vector<FoundOption> options;  // in order, up to the first wrong option
+  std::vector<std::string> strays;   // the arguments that are no options, "--" first when
+                                     // it ended the options; none after a wrong option
+  bool wrong = false;                // a wrong option stopped the reading
+  std::string error;                 // getopt_long's message on it (when it could be taken)
+};
+
+/// Reads the arguments after argv[0] against `table`; messages name the
+/// program `program`.
+ParsedCommandLine ParseCommandLine(int argc, char** argv, std::span<const OptionSpec> table,
+                                   const char* program);
+
+}  // namespace host
+
+#endif  // KVL71_HOST_COMMAND_LINE_H_
