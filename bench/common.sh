@@ -5,10 +5,11 @@
 # shellcheck shell=bash disable=SC2034,SC2154
 
 # The number of rounds, the data sets timed and the processor every timed
-# run is bound to (bench/run.sh tells more).
+# run is bound to (bench/run.sh tells more): by default the last one the
+# bench may run on, so that `taskset -c 10-14 make bench` times on 14.
 RUNS=${KVL71_BENCH_RUNS:-11}
 SETS=${KVL71_BENCH_SETS:-coll big}
-CPU=${KVL71_BENCH_CPU:-$(($(nproc) - 1))}
+CPU=${KVL71_BENCH_CPU:-$(sed -n 's/^Cpus_allowed_list:.*[-,\t]//p' /proc/self/status)}
 
 # The data sets: the arguments kvl71_make_listings makes each with (the
 # number of listings, their bytes in all, the seed), and the label of each

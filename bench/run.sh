@@ -23,7 +23,8 @@
 # KVL71_BENCH_RUNS sets the number of rounds (11); KVL71_BENCH_SETS the data
 # sets timed ("coll big", or one of them); KVL71_BENCH_MICRO=0 leaves out the
 # microbenchmarks; KVL71_BENCH_CPU the processor every timed run is bound to
-# (the last one), so that no run is moved between processors while it runs.
+# (the last one the bench may run on), so that no run is moved between
+# processors while it runs.
 set -euo pipefail
 
 BUILD=$1

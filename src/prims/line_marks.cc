@@ -21,14 +21,16 @@ void MarkBytes(const char* block, uint64_t* marks) noexcept {
 }
 
 #if defined(__x86_64__)
+// 0x9A minus a byte, held at 0 (unsigned saturation), has its high bit set
+// just for the bytes up to 0x1A: one operation for 16 bytes, whose high bits
+// are the marks.
 void MarkSse2(const char* block, uint64_t* marks) noexcept {
-  const __m128i highest = _mm_set1_epi8(static_cast<char>(kHighest));
+  const __m128i top = _mm_set1_epi8(static_cast<char>(kHighest + 0x80));
   for (std::size_t word = 0; word < kMarkWords; ++word) {
     uint64_t found = 0;
     for (std::size_t part = 0; part < 4; ++part) {
       const auto* bytes = reinterpret_cast<const __m128i*>(block + word * 64 + part * 16);
-      const __m128i v = _mm_load_si128(bytes);
-      const __m128i hits = _mm_cmpeq_epi8(_mm_min_epu8(v, highest), v);
+      const __m128i hits = _mm_subs_epu8(top, _mm_load_si128(bytes));
       found |= uint64_t{static_cast<unsigned>(_mm_movemask_epi8(hits))} << (part * 16);
     }
     marks[word] = found;

@@ -221,7 +221,9 @@ std::size_t FindLineByte(const TextChannel& in, std::size_t from) noexcept {
   for (;;) {
     for (; marks != 0; marks &= marks - 1) {
       const std::size_t at = word * 64 + static_cast<std::size_t>(std::countr_zero(marks));
-      if (IsLineByte(in.buffer()[at])) return at;
+      // A CR, the common line end, is tested first.
+      const char byte = in.buffer()[at];
+      if (byte == kCR || IsLineByte(byte)) return at;
     }
     if (++word == kMarkWords) return in.fill;
     marks = in.marks[word];
@@ -250,6 +252,17 @@ bool ReadNextBlock(TextChannel& channel) {
   channel.at_end = got == 0;
   MarkLineBytes(channel.buffer(), got, channel.marks);
   return got != 0;
+}
+
+// The open input channel of that number when a byte of its data waits in
+// the buffer (maybe the 0x1A that ends it); none otherwise.
+TextChannel* WaitingInput(ChannelNumber channel) noexcept {
+  TextChannel* in = FindChannel(channel);
+  if (in == nullptr || in->direction != Direction::kInput || in->at_end ||
+      in->position >= in->fill) {
+    return nullptr;
+  }
+  return in;
 }
 
 // Makes sure an unused byte is in the buffer, reading the next block when the
@@ -317,17 +330,22 @@ std::size_t AssembleLine(TextChannel& in) {
 // Takes the next line when it is plain: it ends at a CR in the buffer, with
 // the byte after the CR there too, holds no other line byte and fits in the
 // room. It starts `carried` bytes in front of the position (the start of a
-// line that went on from the block before). None (no bytes at all), with
-// nothing taken, for any other line.
-std::string_view TakePlainLine(TextChannel& in, std::size_t carried) noexcept {
-  if (in.at_end || in.position >= in.fill) return {};
+// line that went on from the block before), which is below the fill, and the
+// data has not ended. None (no bytes at all), with nothing taken, for any
+// other line.
+inline std::string_view TakePlainLine(TextChannel& in, std::size_t carried) noexcept {
   const std::size_t stop = FindLineByte(in, in.position);
-  if (stop + 1 >= in.fill || in.buffer()[stop] != kCR) return {};
+  // Shorter than two blocks, so never longer than a text may be: only the
+  // room left in the text space can be too little (see LineRoom).
+  static_assert(2 * kBlockSize <= kMaxTextLength);
   const std::size_t length = carried + stop - in.position;
-  if (length > LineRoom()) return {};
-  const std::string_view line(in.buffer() + in.position - carried, length);
-  in.position = in.buffer()[stop + 1] == kLF ? stop + 2 : stop + 1;
-  return line;
+  if (stop + 1 < in.fill && in.buffer()[stop] == kCR &&
+      length <= kTextSpaceBytes - TextSpaceInUse()) [[likely]] {
+    const std::string_view line(in.buffer() + in.position - carried, length);
+    in.position = in.buffer()[stop + 1] == kLF ? stop + 2 : stop + 1;
+    return line;
+  }
+  return {};
 }
 
 // Reads the next line into `*line` when TakePlainLine did not take it; false
@@ -438,10 +456,26 @@ void OpenForOutput(host::FileSystem& files, ChannelNumber channel, std::string_v
   OpenOnChannel(files, Direction::kOutput, channel, name);
 }
 
-bool AtEndOfFile(ChannelNumber channel, CallSite site) {
+namespace {
+
+// AtEndOfFile when no byte is waiting in the buffer, or the channel is not
+// an open input one: its errors are raised here, reported at `site`.
+bool AtEndOfFileAt(ChannelNumber channel, CallSite site) {
   const ProgramStep step(site);
   char byte;
   return !PeekByte(InputChannel(channel, ErrorCode::BadFileMode), &byte);
+}
+
+}  // namespace
+
+bool AtEndOfFile(ChannelNumber channel, CallSite site) {
+  // Mostly a byte other than 0x1A waits in the buffer: nothing can fail
+  // then, so the answer needs no step of the run.
+  const TextChannel* in = WaitingInput(channel);
+  if (in != nullptr && in->buffer()[in->position] != kEndMark) [[likely]] {
+    return false;
+  }
+  return AtEndOfFileAt(channel, site);
 }
 
 namespace {
@@ -461,10 +495,12 @@ TextLine ReadOtherLineAt(ChannelNumber channel, CallSite site) {
 TextLine ReadLine(ChannelNumber channel, CallSite site) {
   // The common line is plain and seen where it lies; nothing can fail there,
   // so it needs no step of the run.
-  TextChannel* in = FindChannel(channel);
-  if (in != nullptr && in->direction == Direction::kInput) {
+  TextChannel* in = WaitingInput(channel);
+  if (in != nullptr) [[likely]] {
     const std::string_view plain = TakePlainLine(*in, 0);
-    if (plain.data() != nullptr) return TextLine{plain};
+    if (plain.data() != nullptr) [[likely]] {
+      return TextLine{plain};
+    }
   }
   return ReadOtherLineAt(channel, site);
 }
