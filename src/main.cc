@@ -84,24 +84,6 @@ struct CommandLine {
   std::vector<std::string> folders;  // -C, in order
 };
 
-// An argument as written, its control bytes as \xHH so that it cannot
-// steer the terminal.
-std::string Shown(std::string_view argument) {
-  std::string shown;
-  for (const char c : argument) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7F) {
-      shown += c;
-      continue;
-    }
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    shown += "\\x";
-    shown += kHex[byte >> 4];
-    shown += kHex[byte & 0xF];
-  }
-  return shown;
-}
-
 // Tells a wrong command line: `message` (empty when getopt_long has told
 // it already), then the pointer to --help; returns the status.
 int UsageError(const std::string& message) {
@@ -111,7 +93,7 @@ int UsageError(const std::string& message) {
 }
 
 std::string Unexpected(std::string_view argument) {
-  return "unexpected argument '" + Shown(argument) + "'";
+  return "unexpected argument '" + host::ShownInMessage(argument) + "'";
 }
 
 // Reads the arguments into `*line`; 0, or the status of a wrong command
@@ -171,7 +153,7 @@ int EnterFolders(const std::vector<std::string>& folders) {
   for (const std::string& folder : folders) {
     if (const int error = host::ChangeWorkingFolder(folder); error != 0) {
       std::fprintf(stderr, "%s: cannot enter the folder '%s': %s\n", kProgram,
-                   Shown(folder).c_str(), std::strerror(error));
+                   host::ShownInMessage(folder).c_str(), std::strerror(error));
       return kNoFolderStatus;
     }
   }

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "host/process.h"
 #include "host/retry.h"
 #include "host/write_all.h"
 
@@ -24,24 +25,10 @@ int g_locked = -1;  // the descriptor the lock is held on
 // How often the lock is tried again while the notice is not yet due.
 constexpr std::chrono::milliseconds kRetryInterval{20};
 
-// The working folder's full name for a message, its control bytes shown as
-// \xHH so that none reaches the terminal.
+// The working folder's full name for a message.
 std::string FolderForMessage() {
   char buffer[PATH_MAX];
-  const char* name = ::getcwd(buffer, sizeof buffer) != nullptr ? buffer : ".";
-  std::string shown;
-  for (const char* p = name; *p != '\0'; ++p) {
-    const auto byte = static_cast<unsigned char>(*p);
-    if (byte >= 0x20 && byte != 0x7F) {
-      shown += *p;
-      continue;
-    }
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    shown += "\\x";
-    shown += kHex[byte >> 4];
-    shown += kHex[byte & 0xF];
-  }
-  return shown;
+  return ShownInMessage(::getcwd(buffer, sizeof buffer) != nullptr ? buffer : ".");
 }
 
 void SayOnStandardError(const std::string& line) {

@@ -21,6 +21,22 @@ int ClosedStandardOutputError() noexcept {
   return ::fcntl(STDOUT_FILENO, F_GETFD) < 0 && errno == EBADF ? EBADF : 0;
 }
 
+std::string ShownInMessage(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string shown;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      shown += c;
+      continue;
+    }
+    shown += "\\x";
+    shown += kHex[byte >> 4];
+    shown += kHex[byte & 0xF];
+  }
+  return shown;
+}
+
 int ChangeWorkingFolder(const std::string& folder) noexcept {
   return RetryInterrupted([&] { return ::chdir(folder.c_str()); }) == 0 ? 0 : errno;
 }

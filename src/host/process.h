@@ -20,6 +20,10 @@ int WriteStandardOutputWhole(std::string_view bytes) noexcept;
 /// open. Asked before PrepareProcess, which opens it on /dev/null.
 int ClosedStandardOutputError() noexcept;
 
+/// The bytes as a message on standard error shows them: each control byte
+/// (and DEL) as \xHH, so that no name or argument can steer the terminal.
+std::string ShownInMessage(std::string_view bytes);
+
 /// Makes `folder` the working folder; the system's error number when it
 /// cannot, else 0.
 int ChangeWorkingFolder(const std::string& folder) noexcept;
