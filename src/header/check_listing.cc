@@ -17,7 +17,7 @@
 
 namespace check_internal {
 
-void SeeListingLine(void* watcher, const TextLine& read) {
+void SeeListingLine(void* watcher, const TextLine& read, const uint32_t* plain) {
   ListingLines& watch = *static_cast<ListingLines*>(watcher);
   const std::string_view line = read.bytes;
   ++watch.lines;
@@ -26,7 +26,9 @@ void SeeListingLine(void* watcher, const TextLine& read) {
   }
   if (!IsEntryLine(line)) return;
   if (BeginsWithControl(line)) watch.control_starts.Add(watch.lines);
-  switch (ReadingOfSizeField(line)) {
+  const SizeFieldReading reading =
+      plain != nullptr ? ReadingOfPlainSizeField(line, *plain) : ReadingOfSizeField(line);
+  switch (reading) {
     case SizeFieldReading::kNumber: break;
     case SizeFieldReading::kCutBySeparator: watch.separators.Add(watch.lines); break;
     case SizeFieldReading::kNoNumber: watch.no_numbers.Add(watch.lines); break;

@@ -101,15 +101,17 @@ bool BeginsWithControl(std::string_view line) noexcept {
   return !line.empty() && IsControl(line.front());
 }
 
+SizeFieldReading ReadingOfPlainSizeField(std::string_view line, uint32_t plain) noexcept {
+  // Blanks alone read as 0 too.
+  const bool blank = plain == 0 && SizeField(line).find('0') == std::string_view::npos;
+  if (blank) return SizeFieldReading::kNoNumber;
+  return RunsOn(line) ? SizeFieldReading::kRunsOnPastField : SizeFieldReading::kNumber;
+}
+
 SizeFieldReading ReadingOfSizeField(std::string_view line) noexcept {
   const std::string_view field = SizeField(line);
   uint32_t plain;
-  if (ReadSizeField(field, &plain)) {
-    // Blanks alone read as 0 too.
-    const bool blank = plain == 0 && field.find('0') == std::string_view::npos;
-    if (blank) return SizeFieldReading::kNoNumber;
-    return RunsOn(line) ? SizeFieldReading::kRunsOnPastField : SizeFieldReading::kNumber;
-  }
+  if (ReadSizeField(field, &plain)) return ReadingOfPlainSizeField(line, plain);
   // The field is a view into the line: a separator at its end is followed
   // by the line's next character.
   const std::size_t offset =

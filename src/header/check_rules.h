@@ -7,6 +7,7 @@
 #define KVL71_HEADER_CHECK_RULES_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,10 @@ enum class SizeFieldReading {
 
 /// The reading of the size field (columns 15 to 21) of an entry line.
 SizeFieldReading ReadingOfSizeField(std::string_view line) noexcept;
+
+/// The reading of the size field of an entry line that reads as the plain
+/// number `plain` (ReadSizeField), as ReadingOfSizeField gives it.
+SizeFieldReading ReadingOfPlainSizeField(std::string_view line, uint32_t plain) noexcept;
 
 /// For a size field whose digits run on past column 21: the digits as the
 /// line has them and as they read ("123456789 reads as 1234567").

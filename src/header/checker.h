@@ -39,7 +39,7 @@ struct ListingLines {
 };
 
 /// Takes in a line the scan read (a LineWatch's `see`).
-void SeeListingLine(void* watcher, const TextLine& read);
+void SeeListingLine(void* watcher, const TextLine& read, const uint32_t* plain);
 
 /// The warning on a file to read that is no regular file.
 std::string NotRegularFile(host::EntryKind kind);

@@ -23,14 +23,14 @@ void ScanListing(host::FileSystem& files, std::string_view listing_file_name, Li
   // Every line, the entries among them, each one as it is found.
   for (const CallSite lines = CallSite::current(); !AtEndOfFile(kListingChannel, lines);) {
     const TextLine line = ReadLine(kListingChannel, lines);
+    uint32_t plain;
+    const bool read_plain = IsEntryLine(line.bytes) && ReadSizeField(SizeField(line.bytes), &plain);
     if (IsEntryLine(line.bytes)) {
       totals.FileCount += 1;
-      const std::string_view field = SizeField(line.bytes);
-      uint32_t plain;
-      const Figure size = ReadSizeField(field, &plain) ? plain : ParseNumber(field);
+      const Figure size = read_plain ? plain : ParseNumber(SizeField(line.bytes));
       totals.ByteTotal = AddFigures(totals.ByteTotal, size);
     }
-    if (watch != nullptr) watch->see(watch->watcher, line);
+    if (watch != nullptr) watch->see(watch->watcher, line, read_plain ? &plain : nullptr);
   }
   CloseChannel(kListingChannel);
   totals.KilobyteTotal = KilobytesOf(totals.ByteTotal);

@@ -6,6 +6,7 @@
 #ifndef KVL71_HEADER_SCANNER_H_
 #define KVL71_HEADER_SCANNER_H_
 
+#include <cstdint>
 #include <string_view>
 
 #include "host/file_system.h"
@@ -26,9 +27,12 @@ bool IsEntryLine(std::string_view line) noexcept;
 std::string_view SizeField(std::string_view line);
 
 /// Code that sees every line a scan reads, with the LF bytes it holds, right
-/// after the scan took it in (kvl71 --check looks at the lines so).
+/// after the scan took it in (kvl71 --check looks at the lines so). `plain`
+/// is the size of an entry line whose size field the scan read as a plain
+/// number, null for any other line, so that the common line is not read
+/// twice.
 struct LineWatch {
-  void (*see)(void* watcher, const TextLine& line);
+  void (*see)(void* watcher, const TextLine& line, const uint32_t* plain);
   void* watcher;
 };
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,13 @@ TEST(CheckRules, SizeFieldReadings) {
     }
     if (c.reading != R::kRunsOnPastField) {
       EXPECT_EQ(RunOnSize(c.line), "");
+    }
+    // Where the scan reads the field as a plain number, the reading from
+    // that number is the same.
+    uint32_t plain = 0;
+    if (ReadSizeField(field, &plain)) {
+      EXPECT_EQ(plain, static_cast<uint32_t>(size));
+      EXPECT_EQ(ReadingOfPlainSizeField(c.line, plain), c.reading);
     }
   }
 }
