@@ -73,7 +73,7 @@ enum Option : std::size_t {
   kHelpOption,
   kVersionOption
 };
-constexpr host::OptionSpec kOptions[] = {
+constexpr host::KnownOption kOptions[] = {
     {"directory", true, 'C'}, {"check", false, 0},     {"quiet", false, 0},
     {"help", false, 'h'},     {"version", false, 'V'},
 };
@@ -110,7 +110,7 @@ int ReadCommandLine(int argc, char** argv, CommandLine* line) {
   };
   for (const host::FoundOption& found : parsed.options) {
     std::string wrong;  // the option, when it does not go with those before
-    switch (found.spec) {
+    switch (found.index) {
       case kDirectoryOption: line->folders.push_back(found.value); break;
       case kHelpOption: wrong = take(Action::kHelp, "help"); break;
       case kVersionOption: wrong = take(Action::kVersion, "version"); break;

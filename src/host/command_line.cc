@@ -13,7 +13,7 @@ namespace host {
 
 namespace {
 
-// The value getopt_long gives for a spec without a letter: past every
+// The value getopt_long gives for an option without a letter: past every
 // character.
 constexpr int kFirstLongOnly = 256;
 
@@ -54,18 +54,18 @@ class MessageCapture {
 
 }  // namespace
 
-ParsedCommandLine ParseCommandLine(int argc, char** argv, std::span<const OptionSpec> table,
+ParsedCommandLine ParseCommandLine(int argc, char** argv, std::span<const KnownOption> table,
                                    const char* program) {
   std::vector<option> options;
   std::string letters;
   for (std::size_t k = 0; k < table.size(); ++k) {
-    const OptionSpec& spec = table[k];
-    const int value = spec.letter != 0 ? spec.letter : kFirstLongOnly + static_cast<int>(k);
+    const KnownOption& known = table[k];
+    const int value = known.letter != 0 ? known.letter : kFirstLongOnly + static_cast<int>(k);
     options.push_back(
-        {spec.name, spec.takes_value ? required_argument : no_argument, nullptr, value});
-    if (spec.letter != 0) {
-      letters += spec.letter;
-      if (spec.takes_value) letters += ':';
+        {known.name, known.takes_value ? required_argument : no_argument, nullptr, value});
+    if (known.letter != 0) {
+      letters += known.letter;
+      if (known.takes_value) letters += ':';
     }
   }
   options.push_back({nullptr, 0, nullptr, 0});
@@ -89,16 +89,16 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv, std::span<const Option
       }
       break;
     }
-    std::size_t spec = table.size();
+    std::size_t index = table.size();
     for (std::size_t k = 0; k < table.size(); ++k) {
-      if (options[k].val == found) spec = k;
+      if (options[k].val == found) index = k;
     }
-    if (spec == table.size()) {
+    if (index == table.size()) {
       parsed.wrong = true;
       parsed.error = capture.Text();
       return parsed;
     }
-    parsed.options.push_back({spec, table[spec].takes_value ? optarg : ""});
+    parsed.options.push_back({index, table[index].takes_value ? optarg : ""});
   }
   for (int k = optind; k < argc; ++k) parsed.strays.emplace_back(args[k]);
   return parsed;

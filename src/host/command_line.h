@@ -13,15 +13,15 @@
 namespace host {
 
 /// An option the command line may hold.
-struct OptionSpec {
+struct KnownOption {
   const char* name;  // the long form, without "--"
   bool takes_value;
   char letter;  // the one-letter form; 0 when there is none
 };
 
-/// An option found: the index of its spec in the table, and its value.
+/// An option found: its index in the table of known options, and its value.
 struct FoundOption {
-  std::size_t spec;
+  std::size_t index;
   std::string value;
 };
 
@@ -36,7 +36,7 @@ struct ParsedCommandLine {
 
 /// Reads the arguments after argv[0] against `table`; messages name the
 /// program `program`.
-ParsedCommandLine ParseCommandLine(int argc, char** argv, std::span<const OptionSpec> table,
+ParsedCommandLine ParseCommandLine(int argc, char** argv, std::span<const KnownOption> table,
                                    const char* program);
 
 }  // namespace host

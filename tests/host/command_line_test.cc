@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr host::OptionSpec kTable[] = {
+constexpr host::KnownOption kTable[] = {
     {"directory", true, 'C'},
     {"check", false, 0},
     {"help", false, 'h'},
@@ -25,11 +25,11 @@ host::ParsedCommandLine Parse(std::vector<std::string> words) {
   return host::ParseCommandLine(static_cast<int>(words.size()), argv.data(), kTable, "prog");
 }
 
-// "spec=value" for each option found.
+// "index=value" for each option found.
 std::vector<std::string> Found(const host::ParsedCommandLine& parsed) {
   std::vector<std::string> found;
   for (const host::FoundOption& option : parsed.options) {
-    found.push_back(std::to_string(option.spec) + "=" + option.value);
+    found.push_back(std::to_string(option.index) + "=" + option.value);
   }
   return found;
 }
