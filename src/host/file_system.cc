@@ -82,18 +82,26 @@ FileOutcome LookOnlyFileSystem::Open(const std::string& path, bool writing, bool
     if (request_.kind != EntryKind::kRegular) return outcome;
     return OpenFileForReading(path, handle);
   }
-  const int stand_in = ::memfd_create("kvl71-check", MFD_CLOEXEC);
-  if (stand_in < 0) {
-    request_.error = errno;
-    return OutcomeOfError(request_.error);
-  }
   // A run comes back only to COUNT, which it writes and reads at every
   // listing, never to a header it wrote; so the stand-ins of the files used
   // last are enough, and a collection of many listings holds no more
-  // descriptors than a run does, but for these.
+  // descriptors than a run does, but for these. The file in memory of the
+  // one used least recently is emptied and stands in for the new path.
+  int stand_in;
   if (stand_in_files_.size() == kKeptStandIns) {
-    ::close(stand_in_files_.front().handle);
+    stand_in = stand_in_files_.front().handle;
     stand_in_files_.erase(stand_in_files_.begin());
+    if (::ftruncate(stand_in, 0) != 0) {
+      request_.error = errno;
+      ::close(stand_in);
+      return OutcomeOfError(request_.error);
+    }
+  } else {
+    stand_in = ::memfd_create("kvl71-check", MFD_CLOEXEC);
+    if (stand_in < 0) {
+      request_.error = errno;
+      return OutcomeOfError(request_.error);
+    }
   }
   stand_in_files_.push_back({path, stand_in, request_.kind == EntryKind::kNone});
   return HandOut(stand_in, handle);

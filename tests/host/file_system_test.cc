@@ -171,4 +171,34 @@ TEST(FileSystem, StandInsTakeWhatIsWrittenAndGiveItBackFromTheStart) {
   EXPECT_EQ(files.LastRequest().kind, host::EntryKind::kFifo);
 }
 
+// Only the stand-ins of the two files written last are kept: a third takes
+// the place of the one used least recently, starting empty, and the path
+// that lost its stand-in reads its file on the disk again.
+TEST(FileSystem, AStandInTakingThePlaceOfAnOlderOneStartsEmpty) {
+  TempDir dir;
+  WriteFile(dir / "old", "on the disk");
+  host::LookOnlyFileSystem files(true);
+  const auto write = [&](const std::string& path, Open open, std::string_view bytes) {
+    FileHandle handle = host::kNoFileHandle;
+    ASSERT_EQ((files.*open)(path, &handle), FileOutcome::kDone);
+    EXPECT_EQ(ReadAll(handle), "") << path;
+    std::size_t written = 0;
+    EXPECT_EQ(host::WriteBlock(handle, bytes, &written), FileOutcome::kDone);
+    host::CloseFile(handle);
+  };
+  const auto read = [&](const std::string& path) {
+    FileHandle handle = host::kNoFileHandle;
+    EXPECT_EQ(files.OpenForReading(path, &handle), FileOutcome::kDone);
+    std::string bytes = ReadAll(handle);
+    host::CloseFile(handle);
+    return bytes;
+  };
+  write(dir / "old", kWrite, "first header, longer than the next");
+  write(dir / "count", kCreate, "figures");
+  write(dir / "new", kCreate, "second");
+  EXPECT_EQ(read(dir / "new"), "second");
+  EXPECT_EQ(read(dir / "count"), "figures");
+  EXPECT_EQ(read(dir / "old"), "on the disk");
+}
+
 }  // namespace
