@@ -34,15 +34,17 @@ void Checker::AddLineFeeds(const std::string& file, const Tally& tally, std::str
                " (or sed -i 's/\\r*$/\\r/' " + word + ")");
 }
 
-// The warning on a file to read that is no regular file.
-std::string NotRegularFile(host::EntryKind kind) {
+std::string NotRegularFile(const host::FileRequest& request) {
+  const host::EntryKind kind = request.kind;
+  if (request.error != 0 || kind == host::EntryKind::kNone || kind == host::EntryKind::kRegular) {
+    return {};
+  }
   const bool fifo = kind == host::EntryKind::kFifo;
   return std::string("is not a regular file but ") + (fifo ? "a FIFO" : "a device or socket") +
          ": not read; a run " + (fifo ? "waits there for a writer" : "may never end there");
 }
 
-// The full name a name opens under; empty when it breaks the rules.
-// `*notes`, where given, is what the rules did to it.
+// The full name a name opens under, empty when it breaks the rules; `*notes`: what they did.
 std::string FullNameOf(std::string_view name, FullNameNotes* notes = nullptr) {
   std::string full_name;
   if (FailureOf([&] { FormFullName(name, &full_name, notes); })) full_name.clear();
@@ -80,8 +82,7 @@ std::string Checker::NameDetail(int status, std::string_view where, std::string_
   return said;
 }
 
-// Why a file to write is refused for what stands in its place; empty when
-// nothing does.
+// Why a file to write is refused for what stands in its place; empty when nothing does.
 std::string WriteRefusal(const host::FileRequest& request) {
   if (request.kind == host::EntryKind::kLink) {
     return "a symbolic link to " + request.link_target + ", which a run never writes through";
@@ -116,9 +117,8 @@ Findings Checker::Run() {
   const int loaded = Attempt([&] { LoadHeaderConfig(config_, files_); }, &refusal);
   request_ = files_.LastRequest();
   findings_.config_path = request_.path;
-  const host::EntryKind kind = request_.kind;
-  if (request_.error == 0 && kind != host::EntryKind::kNone && kind != host::EntryKind::kRegular) {
-    AddWarning(std::string(kConfigFileName), 0, NotRegularFile(kind));
+  if (const std::string said = NotRegularFile(request_); !said.empty()) {
+    AddWarning(std::string(kConfigFileName), 0, said);
   } else if (loaded != 0) {
     AddProblem(std::string(kConfigFileName), loaded, kConfigFileName, ConfigProblemDetail(loaded),
                refusal);

@@ -16,7 +16,9 @@
 #include "prims/errors.h"
 
 namespace check_internal {
+namespace {
 
+// Takes in a line the scan read (the watch's `see`).
 void SeeListingLine(void* watcher, const TextLine& read, const uint32_t* plain) {
   ListingLines& watch = *static_cast<ListingLines*>(watcher);
   const std::string_view line = read.bytes;
@@ -39,6 +41,8 @@ void SeeListingLine(void* watcher, const TextLine& read, const uint32_t* plain) 
   }
 }
 
+}  // namespace
+
 void Checker::CheckListing(int16_t n) {
   listing_ = n;
   row_ = ListingRow{};
@@ -46,9 +50,7 @@ void Checker::CheckListing(int16_t n) {
   row_.reached = findings_.problems.empty();
   row_.description = ShownText(config_.Descriptions.elements[static_cast<std::size_t>(n)]);
   const std::string where = "listing " + std::to_string(n);
-  work_.totals = ListingTotals{};
   lines_ = ListingLines{};
-  files_.ForgetRequest();
   row_.name = std::string(config_.ListingFolder) + "DIR" +
               std::string(config_.NumberTexts.elements[static_cast<std::size_t>(n)]);
   const ListingWatch watch{BeginStep, this, {SeeListingLine, &lines_}};
@@ -70,9 +72,8 @@ void Checker::CheckListing(int16_t n) {
       // The text space that cannot hold the listing's name leaves it unnamed.
       if (code == ErrorCode::OutOfStringSpace && request_.path.empty()) row_.name.clear();
       // A listing that is no regular file is not read.
-      if (request_.error == 0 && request_.kind != host::EntryKind::kNone &&
-          request_.kind != host::EntryKind::kRegular) {
-        AddWarning(row_.name, 0, NotRegularFile(request_.kind));
+      if (const std::string said = NotRegularFile(request_); !said.empty()) {
+        AddWarning(row_.name, 0, said);
         row_.cells = "not read (not a regular file)";
         break;
       }
@@ -96,10 +97,7 @@ void Checker::CheckListing(int16_t n) {
       AddProblem(where, status, kCountFileName, {}, refusal);
       row_.cells = "no figures: COUNT cannot be written";
       break;
-    case ListingStep::kCompose:
-      request_ = {};
-      AddProblem(where, status, row_.name);
-      break;
+    case ListingStep::kCompose: AddProblem(where, status, row_.name); break;
     case ListingStep::kWrite:
       // The header's name that the text space cannot hold is the listing's
       // problem.

@@ -112,17 +112,15 @@ SizeFieldReading ReadingOfSizeField(std::string_view line) noexcept {
   const std::string_view field = SizeField(line);
   uint32_t plain;
   if (ReadSizeField(field, &plain)) return ReadingOfPlainSizeField(line, plain);
-  // The field is a view into the line: a separator at its end is followed
-  // by the line's next character.
-  const std::size_t offset =
-      field.empty() ? line.size() : static_cast<std::size_t>(field.data() - line.data());
+  // A separator at the field's end is followed by the line's next character.
   bool digit = false;
   for (std::size_t i = 0; i < field.size(); ++i) {
     const char c = field[i];
+    const std::size_t next = kSizeFieldStart + i + 1;  // in the line
     if (IsDigit(c)) {
       digit = true;
-    } else if (c == ',' && i > 0 && IsDigit(field[i - 1]) && offset + i + 1 < line.size() &&
-               IsDigit(line[offset + i + 1])) {
+    } else if (c == ',' && i > 0 && IsDigit(field[i - 1]) && next < line.size() &&
+               IsDigit(line[next])) {
       return SizeFieldReading::kCutBySeparator;
     }
   }

@@ -38,11 +38,9 @@ struct ListingLines {
   std::string run_on;  // the first size that runs on, as it reads
 };
 
-/// Takes in a line the scan read (a LineWatch's `see`).
-void SeeListingLine(void* watcher, const TextLine& read, const uint32_t* plain);
-
-/// The warning on a file to read that is no regular file.
-std::string NotRegularFile(host::EntryKind kind);
+/// The warning on a file to read that a look found to be no regular file;
+/// empty for a regular file, a missing one or one the look could not see.
+std::string NotRegularFile(const host::FileRequest& request);
 
 // Runs `step` as the run would; the number of the error it ends the run
 // with, 0 when it completes. `*refusal`, where given, is the system's error

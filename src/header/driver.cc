@@ -35,6 +35,5 @@ void UpdateAllHeaders() {
   const int16_t last = config.DirectoryCount;
   for (int16_t n = 1; n <= last; ++n) {
     UpdateListing(config, n, files, true, work);
-    work.totals = ListingTotals{};
   }
 }

@@ -29,7 +29,7 @@ struct ListingWatch {
 
 /// What the steps of a listing make.
 struct ListingWork {
-  ListingTotals totals;  // 0 when the steps begin
+  ListingTotals totals;
   FigureText figures;
   HeaderLines header;
 };

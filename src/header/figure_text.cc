@@ -5,14 +5,14 @@
 
 namespace {
 constexpr ChannelNumber kCountChannel = 1;
-}  // namespace
 
+// The file count and the kilobyte total through their pictures.
 Text FilesFigure(const ListingTotals& totals) { return FormatFigure(totals.FileCount, "##,###"); }
 
 Text KilobytesFigure(const ListingTotals& totals) {
   return FormatFigure(totals.KilobyteTotal, "###,###");
 }
-
+}  // namespace
 void MakeFigureText(host::FileSystem& files, const ListingTotals& totals, FigureText& figures) {
   OpenForOutput(files, kCountChannel, kCountFileName);
   WriteText(kCountChannel, FilesFigure(totals));

@@ -18,12 +18,6 @@ struct FigureText {
   Text KilobytesText;
 };
 
-/// The file count through its picture "##,###".
-Text FilesFigure(const ListingTotals& totals);
-
-/// The kilobyte total through its picture "###,###".
-Text KilobytesFigure(const ListingTotals& totals);
-
 /// Rewrites COUNT through `files` with the two figures of `totals` and reads
 /// them back.
 void MakeFigureText(host::FileSystem& files, const ListingTotals& totals, FigureText& figures);

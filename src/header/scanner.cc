@@ -16,9 +16,9 @@ constexpr ChannelNumber kListingChannel = 1;
 // report where the reading of the lines stands), the reading of a size field
 // the long way, the adding of a size, the close and the kilobytes (see
 // ProgramStep).
-
 void ScanListing(host::FileSystem& files, std::string_view listing_file_name, ListingTotals& totals,
                  const LineWatch* watch) {
+  totals = ListingTotals{};
   OpenForInput(files, kListingChannel, listing_file_name);
   // Every line, the entries among them, each one as it is found.
   for (const CallSite lines = CallSite::current(); !AtEndOfFile(kListingChannel, lines);) {
