@@ -100,32 +100,23 @@ std::string Unexpected(std::string_view argument) {
 // line after telling it.
 int ReadCommandLine(int argc, char** argv, CommandLine* line) {
   const host::ParsedCommandLine parsed = host::ParseCommandLine(argc, argv, kOptions, kProgram);
-  bool check = false, quiet = false;
-  auto take = [&](Action action, const char* name) {
-    if (line->action != Action::kRun || (quiet && action != Action::kCheck)) {
-      return "'--" + std::string(name) + "'";
-    }
-    line->action = action;
-    return std::string();
-  };
   for (const host::FoundOption& found : parsed.options) {
-    std::string wrong;  // the option, when it does not go with those before
+    bool clash = false;  // the option does not go with those before
+    const auto take = [&](Action action) {
+      clash = line->action != Action::kRun || (line->quiet && action != Action::kCheck);
+      line->action = action;
+    };
     switch (found.index) {
       case kDirectoryOption: line->folders.push_back(found.value); break;
-      case kHelpOption: wrong = take(Action::kHelp, "help"); break;
-      case kVersionOption: wrong = take(Action::kVersion, "version"); break;
-      case kCheckOption:
-        wrong = take(Action::kCheck, "check");
-        check = true;
-        break;
+      case kHelpOption: take(Action::kHelp); break;
+      case kVersionOption: take(Action::kVersion); break;
+      case kCheckOption: take(Action::kCheck); break;
       case kQuietOption:
-        if (quiet || (line->action != Action::kRun && line->action != Action::kCheck)) {
-          wrong = "'--quiet'";
-        }
-        quiet = true;
+        clash = line->quiet || (line->action != Action::kRun && line->action != Action::kCheck);
+        line->quiet = true;
         break;
     }
-    if (!wrong.empty()) return UsageError("unexpected argument " + wrong);
+    if (clash) return UsageError(Unexpected(std::string("--") + kOptions[found.index].name));
   }
   if (parsed.wrong) {
     std::fputs(parsed.error.c_str(), stderr);
@@ -133,8 +124,9 @@ int ReadCommandLine(int argc, char** argv, CommandLine* line) {
   }
   // kvl71 takes no operands, so a "--" that ends the options has no use.
   if (!parsed.strays.empty()) return UsageError(Unexpected(parsed.strays.front()));
-  if (quiet && !check) return UsageError("--quiet goes only with --check");
-  line->quiet = quiet;
+  if (line->quiet && line->action != Action::kCheck) {
+    return UsageError("--quiet goes only with --check");
+  }
   return 0;
 }
 

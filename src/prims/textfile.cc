@@ -258,8 +258,7 @@ bool ReadNextBlock(TextChannel& channel) {
 // the buffer (maybe the 0x1A that ends it); none otherwise.
 TextChannel* WaitingInput(ChannelNumber channel) noexcept {
   TextChannel* in = FindChannel(channel);
-  if (in == nullptr || in->direction != Direction::kInput || in->at_end ||
-      in->position >= in->fill) {
+  if (in == nullptr || in->direction != Direction::kInput || in->position >= in->fill) {
     return nullptr;
   }
   return in;
@@ -406,7 +405,8 @@ TextChannel& OutputChannel(ChannelNumber channel) {
 }
 
 // Hands the waiting bytes to the file, as the next part of the content that
-// replaces its old one; `*refusal` is the system's error number of a refusal.
+// replaces its old one; `*refusal`, where given, is the system's error number
+// of a refusal.
 FileOutcome PutWaitingBytes(TextChannel& channel, int* refusal) {
   if (channel.fill == 0) return FileOutcome::kDone;
   std::size_t written = 0;
@@ -435,13 +435,11 @@ void CheckWritten(TextChannel& channel, FileOutcome outcome, int refusal) {
 }  // namespace
 
 void OpenForInput(ChannelNumber channel, std::string_view name, CallSite site) {
-  const ProgramStep step(site);
-  OpenOnChannel(host::RealFileSystem(), Direction::kInput, channel, name);
+  OpenForInput(host::RealFileSystem(), channel, name, site);
 }
 
 void OpenForOutput(ChannelNumber channel, std::string_view name, CallSite site) {
-  const ProgramStep step(site);
-  OpenOnChannel(host::RealFileSystem(), Direction::kOutput, channel, name);
+  OpenForOutput(host::RealFileSystem(), channel, name, site);
 }
 
 void OpenForInput(host::FileSystem& files, ChannelNumber channel, std::string_view name,
@@ -557,8 +555,7 @@ void CloseAllChannelsAfterFailure() noexcept {
   for (ChannelNumber channel = 1; channel <= kLastChannel; ++channel) {
     TextChannel* open = FindChannel(channel);
     if (open == nullptr) continue;
-    int ignored = 0;
-    if (open->direction == Direction::kOutput) PutLastBytes(*open, &ignored);
+    if (open->direction == Direction::kOutput) PutLastBytes(*open, nullptr);
     const host::FileHandle handle = open->handle;
     ReleaseChannel(channel);
     host::CloseFile(handle);
