@@ -146,7 +146,7 @@ int CheckAndReport(bool quiet) {
   const CheckOutcome outcome = CheckCollection();
   const std::string& report = quiet ? outcome.quiet_report : outcome.report;
   if (report.empty()) return outcome.status;
-  const int error = closed != 0 ? closed : host::WriteStandardOutputWhole(report);
+  const int error = closed != 0 ? closed : host::WriteStandardOutput(report);
   if (error == 0) return outcome.status;
   const std::string said = "kvl71: standard output: " + host::SystemReason(error) +
                            ": the check's report is not written\n";

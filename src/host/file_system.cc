@@ -92,16 +92,13 @@ FileOutcome LookOnlyFileSystem::Open(const std::string& path, bool writing, bool
     stand_in = stand_in_files_.front().handle;
     stand_in_files_.erase(stand_in_files_.begin());
     if (::ftruncate(stand_in, 0) != 0) {
-      request_.error = errno;
+      const int error = errno;
       ::close(stand_in);
-      return OutcomeOfError(request_.error);
+      return OutcomeOfError(error, &request_.error);
     }
   } else {
     stand_in = ::memfd_create("kvl71-check", MFD_CLOEXEC);
-    if (stand_in < 0) {
-      request_.error = errno;
-      return OutcomeOfError(request_.error);
-    }
+    if (stand_in < 0) return OutcomeOfError(errno, &request_.error);
   }
   stand_in_files_.push_back({path, stand_in, request_.kind == EntryKind::kNone});
   return HandOut(stand_in, handle);
@@ -121,10 +118,7 @@ FileOutcome LookOnlyFileSystem::OpenStandInAgain(const StandIn& stand_in, bool w
   request_ = FileRequest{};
   request_.path = stand_in.path;
   const NewFileRights rights = RightsOfNewFiles();
-  if (!(writing ? rights.write : rights.read)) {
-    request_.error = AccessDeniedError();
-    return OutcomeOfError(request_.error);
-  }
+  if (!(writing ? rights.write : rights.read)) return OutcomeOfError(EACCES, &request_.error);
   return HandOut(stand_in.handle, handle);
 }
 
@@ -132,9 +126,9 @@ FileOutcome LookOnlyFileSystem::OpenStandInAgain(const StandIn& stand_in, bool w
 FileOutcome LookOnlyFileSystem::HandOut(FileHandle stand_in, FileHandle* handle) {
   const int fd = ::dup(stand_in);
   if (fd < 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
-    request_.error = errno;
+    const int error = errno;
     if (fd >= 0) ::close(fd);
-    return OutcomeOfError(request_.error);
+    return OutcomeOfError(error, &request_.error);
   }
   *handle = fd;
   return FileOutcome::kDone;
@@ -142,10 +136,7 @@ FileOutcome LookOnlyFileSystem::HandOut(FileHandle stand_in, FileHandle* handle)
 
 FileOutcome LookOnlyFileSystem::LookUpEntry(const std::string& folder, std::string_view name,
                                             std::string* found) {
-  int refusal = 0;
-  const FileOutcome outcome = host::LookUpEntry(folder, name, found, &refusal);
-  if (refusal != 0) request_.error = refusal;
-  return outcome;
+  return host::LookUpEntry(folder, name, found, &request_.error);
 }
 
 // What the real open would answer, from the entry's status (the link itself
@@ -155,19 +146,15 @@ FileOutcome LookOnlyFileSystem::Look(const std::string& path, bool writing, bool
   *handle = kNoFileHandle;
   request_ = FileRequest{};
   request_.path = path;
-  const auto refused = [&](int error) {
-    request_.error = error;
-    return OutcomeOfError(error);
-  };
   struct stat st;
   if (RetryInterrupted(
           [&] { return writing ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st); }) != 0) {
-    if (errno != ENOENT || !creating) return refused(errno);
+    if (errno != ENOENT || !creating) return OutcomeOfError(errno, &request_.error);
     // A new entry needs a folder that takes one.
     const std::string folder = path.substr(0, path.rfind('/') + 1);
     if (RetryInterrupted(
             [&] { return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS); }) != 0) {
-      return refused(errno);
+      return OutcomeOfError(errno, &request_.error);
     }
     return FileOutcome::kDone;
   }
@@ -180,12 +167,12 @@ FileOutcome LookOnlyFileSystem::Look(const std::string& path, bool writing, bool
     return FileOutcome::kAccessDenied;
   }
   // A socket cannot be opened as a file.
-  if (S_ISSOCK(st.st_mode)) return refused(ENXIO);
-  if (S_ISDIR(st.st_mode)) return refused(EISDIR);
+  if (S_ISSOCK(st.st_mode)) return OutcomeOfError(ENXIO, &request_.error);
+  if (S_ISDIR(st.st_mode)) return OutcomeOfError(EISDIR, &request_.error);
   const int access = writing ? W_OK : R_OK;
   if (RetryInterrupted([&] { return ::faccessat(AT_FDCWD, path.c_str(), access, AT_EACCESS); }) !=
       0) {
-    return refused(errno);
+    return OutcomeOfError(errno, &request_.error);
   }
   return FileOutcome::kDone;
 }

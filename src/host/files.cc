@@ -42,11 +42,14 @@ FileOutcome OutcomeOf(int error) noexcept {
   return FileOutcome::kOther;
 }
 
-// The class of a refusal, its error number kept in `*refusal` where given.
-FileOutcome Refused(int error, int* refusal) noexcept {
+}  // namespace
+
+FileOutcome OutcomeOfError(int error, int* refusal) noexcept {
   if (refusal != nullptr) *refusal = error;
   return OutcomeOf(error);
 }
+
+namespace {
 
 // Where a file is written, a symbolic link is never followed, so that no
 // write leaves the folder through one, and a FIFO is refused, since its
@@ -151,7 +154,7 @@ FileOutcome CreateFileForWriting(const std::string& path, FileHandle* handle) {
 FileOutcome ReadBlock(FileHandle handle, char* buffer, std::size_t capacity, std::size_t* got,
                       int* refusal) {
   const ssize_t n = RetryInterrupted([&] { return ::read(handle, buffer, capacity); });
-  if (n < 0) return Refused(errno, refusal);
+  if (n < 0) return OutcomeOfError(errno, refusal);
   *got = static_cast<std::size_t>(n);
   return FileOutcome::kDone;
 }
@@ -162,7 +165,7 @@ FileOutcome WriteBlock(FileHandle handle, std::string_view bytes, std::size_t* w
   while (*written < bytes.size()) {
     const ssize_t n = RetryInterrupted(
         [&] { return ::write(handle, bytes.data() + *written, bytes.size() - *written); });
-    if (n < 0) return Refused(errno, refusal);
+    if (n < 0) return OutcomeOfError(errno, refusal);
     if (n == 0) return FileOutcome::kNoRoom;
     *written += static_cast<std::size_t>(n);
   }
@@ -174,7 +177,7 @@ namespace {
 FileOutcome CutTo(FileHandle handle, std::uint64_t length, int* refusal = nullptr) {
   const int result =
       RetryInterrupted([&] { return ::ftruncate(handle, static_cast<off_t>(length)); });
-  return result == 0 ? FileOutcome::kDone : Refused(errno, refusal);
+  return result == 0 ? FileOutcome::kDone : OutcomeOfError(errno, refusal);
 }
 
 // The old content is read back up to one byte more than a block, the most
@@ -327,26 +330,20 @@ FileOutcome EndReplacement(FileHandle handle, Replacement* replacement, int* ref
 FileOutcome CloseFile(FileHandle handle, int* refusal) {
   // On Linux the handle is released even when close reports EINTR.
   if (::close(handle) == 0 || errno == EINTR) return FileOutcome::kDone;
-  return Refused(errno, refusal);
+  return OutcomeOfError(errno, refusal);
 }
 
 FileOutcome LookUpEntry(const std::string& folder, std::string_view name, std::string* found,
                         int* refusal) {
-  int ignored = 0;
-  int& error_of = refusal != nullptr ? *refusal : ignored;
-  const auto refused = [&](int error) {
-    error_of = error;
-    return OutcomeOf(error);
-  };
   struct stat st;
   const std::string exact = JoinPath(folder, name);
   if (RetryInterrupted([&] { return ::lstat(exact.c_str(), &st); }) == 0) {
     found->assign(name);
     return FileOutcome::kDone;
   }
-  if (errno != ENOENT) return refused(errno);
+  if (errno != ENOENT) return OutcomeOfError(errno, refusal);
   const int fd = OpenDescriptor(folder, O_RDONLY | O_DIRECTORY | O_NOATIME);
-  if (fd < 0) return errno == ENOENT ? FileOutcome::kNoFolder : refused(errno);
+  if (fd < 0) return errno == ENOENT ? FileOutcome::kNoFolder : OutcomeOfError(errno, refusal);
   // Every entry is seen before the answer is given: a folder that cannot be
   // read to its end (a device failure, a refusal) is a refusal, never "no
   // such name", which would have a second file made beside the one missed.
@@ -375,14 +372,12 @@ FileOutcome LookUpEntry(const std::string& folder, std::string_view name, std::s
   }
   ::close(fd);
   if (error == ENOENT) {
-    error_of = error;
+    if (refusal != nullptr) *refusal = error;
     return FileOutcome::kNoFolder;
   }
-  if (error != 0) return refused(error);
+  if (error != 0) return OutcomeOfError(error, refusal);
   return matched ? FileOutcome::kDone : FileOutcome::kNotFound;
 }
-
-FileOutcome OutcomeOfError(int error) noexcept { return OutcomeOf(error); }
 
 NewFileRights RightsOfNewFiles() noexcept {
   const mode_t mask = ::umask(0);
@@ -391,8 +386,6 @@ NewFileRights RightsOfNewFiles() noexcept {
   const mode_t mode = 0666 & ~mask;
   return {(mode & S_IRUSR) != 0, (mode & S_IWUSR) != 0};
 }
-
-int AccessDeniedError() noexcept { return EACCES; }
 
 std::string SystemReason(int error) { return std::strerror(error); }
 

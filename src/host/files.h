@@ -115,8 +115,9 @@ FileOutcome LookUpEntry(const std::string& folder, std::string_view name, std::s
 /// The working folder of the process, as a host path.
 FileOutcome WorkingFolder(std::string* path);
 
-/// The class of a refusal the system reports by its error number.
-FileOutcome OutcomeOfError(int error) noexcept;
+/// The class of a refusal the system reports by its error number, the
+/// number kept in `*refusal` where given.
+FileOutcome OutcomeOfError(int error, int* refusal = nullptr) noexcept;
 
 /// What a file that this process creates lets the process itself do with
 /// it once the creating handle is closed: its mode is read and write for
@@ -128,9 +129,7 @@ struct NewFileRights {
 };
 NewFileRights RightsOfNewFiles() noexcept;
 
-/// The system's error number for denied access, and its text for an error
-/// number ("No such file or directory").
-int AccessDeniedError() noexcept;
+/// The system's text for an error number ("No such file or directory").
 std::string SystemReason(int error);
 
 }  // namespace host

@@ -7,11 +7,11 @@
 
 #include <cerrno>
 #include <chrono>
-#include <climits>
 #include <cstring>
 #include <string>
 #include <thread>
 
+#include "host/files.h"
 #include "host/process.h"
 #include "host/retry.h"
 #include "host/write_all.h"
@@ -27,8 +27,8 @@ constexpr std::chrono::milliseconds kRetryInterval{20};
 
 // The working folder's full name for a message.
 std::string FolderForMessage() {
-  char buffer[PATH_MAX];
-  return ShownInMessage(::getcwd(buffer, sizeof buffer) != nullptr ? buffer : ".");
+  std::string folder;
+  return ShownInMessage(WorkingFolder(&folder) == FileOutcome::kDone ? folder : ".");
 }
 
 void SayOnStandardError(const std::string& line) {
@@ -46,7 +46,7 @@ int OpenLockObject(std::string_view stand_in) {
       [&] { return ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
   if (file < 0) return -1;
   struct stat status;
-  if (::fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
+  if (RetryInterrupted([&] { return ::fstat(file, &status); }) != 0 || !S_ISREG(status.st_mode)) {
     ::close(file);
     return -1;
   }

@@ -11,11 +11,7 @@
 
 namespace host {
 
-void WriteStandardOutput(std::string_view bytes) noexcept { WriteAll(STDOUT_FILENO, bytes); }
-
-int WriteStandardOutputWhole(std::string_view bytes) noexcept {
-  return WriteAll(STDOUT_FILENO, bytes);
-}
+int WriteStandardOutput(std::string_view bytes) noexcept { return WriteAll(STDOUT_FILENO, bytes); }
 
 int ClosedStandardOutputError() noexcept {
   return ::fcntl(STDOUT_FILENO, F_GETFD) < 0 && errno == EBADF ? EBADF : 0;

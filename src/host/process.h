@@ -9,12 +9,9 @@
 namespace host {
 
 /// Writes the bytes to standard output as they are (retrying short writes);
-/// a standard output that refuses them is passed over.
-void WriteStandardOutput(std::string_view bytes) noexcept;
-
-/// Writes the bytes to standard output whole (retrying short writes); the
-/// system's error number when it refuses them, 0 when it took them all.
-int WriteStandardOutputWhole(std::string_view bytes) noexcept;
+/// the system's error number when it refuses them, 0 when it took them all.
+/// A caller with no one to tell of a refusal passes it over.
+int WriteStandardOutput(std::string_view bytes) noexcept;
 
 /// The system's error number for a closed standard output, 0 when it is
 /// open. Asked before PrepareProcess, which opens it on /dev/null.

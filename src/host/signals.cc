@@ -6,8 +6,8 @@
 namespace host {
 namespace {
 
-// The modules that hold a part of the terminal at once: the display and the
-// key prompt.
+// The parts of the terminal held at once: the display and the key prompt
+// take one each, with room to spare.
 constexpr std::size_t kMostParts = 4;
 
 TerminalPart g_parts[kMostParts];

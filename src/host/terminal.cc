@@ -277,8 +277,6 @@ void TurnEchoOff() noexcept {
   }
 }
 
-std::string WholeRegionBytes() { return WholeRegionBytesFor(DisplaySizeOf().rows); }
-
 void KeepScrollRegion(int bottom) {
   HeightBytes whole = WholeRegionForAnyHeight(DisplaySizeOf().rows);
   std::string again = ScrollRegionBytes(1, bottom) +
@@ -294,7 +292,8 @@ void KeepScrollRegion(int bottom) {
   TakeSignals();
 }
 
-void CloseDisplay() noexcept {
+void CloseDisplay() {
+  if (g_region_kept) WriteDisplay(WholeRegionBytesFor(DisplaySizeOf().rows));
   // Back before the signals are given back, so that none can come between.
   PutSettingsBack();
   GiveBackSignals();

@@ -71,25 +71,22 @@ void WriteDisplay(std::string_view bytes) noexcept;
 /// foreground.
 void TurnEchoOff() noexcept;
 
-/// The bytes that make all rows of the display, as many as it has now, its
-/// scrolling region, the cursor kept where it is; empty when the display has
-/// no scrolling region.
-std::string WholeRegionBytes();
-
 /// Tells the display that rows 1 .. `bottom` are its scrolling region now.
 /// From then until the display is closed, a SIGINT, SIGTERM, SIGHUP or
-/// SIGQUIT writes the WholeRegionBytes of the height the display has then
-/// before it takes its course, which ends the process; a stop (SIGTSTP,
+/// SIGQUIT makes all rows of the display, as many as it has then, its
+/// scrolling region again before it takes its course, which ends the process; a stop (SIGTSTP,
 /// Ctrl-Z) writes them before the run stops; and when the run goes on in the
 /// terminal's foreground, rows 1 .. `bottom` are the region again, the cursor
 /// back where it stood at the stop, and what the shell wrote from there on
 /// cleared, as the rest of the display was before the stop.
 void KeepScrollRegion(int bottom);
 
-/// Puts back the terminal settings that TurnEchoOff changed, closes the
-/// display opened on the controlling terminal, and gives back the signals
-/// taken for it.
-void CloseDisplay() noexcept;
+/// Makes all rows of the display, as many as it has now, its scrolling
+/// region again when KeepScrollRegion was told of one (a terminal made
+/// taller during the run scrolls over all of it), puts back the terminal
+/// settings that TurnEchoOff changed, closes the display opened on the
+/// controlling terminal, and gives back the signals taken for it.
+void CloseDisplay();
 
 }  // namespace host
 

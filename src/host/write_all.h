@@ -1,5 +1,6 @@
-// Writing a run of bytes out whole, for the streams that have no one to tell
-// of a failure: standard output and the display.
+// Writing a run of bytes out whole to a descriptor (standard output, the
+// display, standard error), retrying short and interrupted writes; safe in a
+// signal handler.
 #ifndef KVL71_HOST_WRITE_ALL_H_
 #define KVL71_HOST_WRITE_ALL_H_
 

@@ -34,7 +34,6 @@ int g_width = kRedirectedWidth;  // W
 int g_rows = 25;                 // H
 int g_row = 1;                   // cursor row, display sink only
 int g_column = 1;                // cursor column (up to W+1), or the output column
-bool g_window_set = false;       // the scrolling region is the text window
 std::string g_line;              // the bytes of the console line so far
 
 int WindowBottom() { return g_rows - 1; }
@@ -84,7 +83,6 @@ void ClearConsole() {
   std::string bytes = DisplayControlBytes(DisplayControl::kClear);
   if (g_positioned) {
     bytes += host::ScrollRegionBytes(1, WindowBottom());
-    g_window_set = true;
     // A run that a signal ends or stops leaves the terminal scrolling whole
     // too.
     host::KeepScrollRegion(WindowBottom());
@@ -134,10 +132,6 @@ bool ConsoleRedirected() noexcept { return g_redirected; }
 
 void FinishConsole() {
   FlushConsole();
-  // The display's height now: a terminal made taller during the run
-  // scrolls over all of it again.
-  if (g_window_set) host::WriteDisplay(host::WholeRegionBytes());
-  g_window_set = false;
   host::CloseDisplay();
   g_have_display = false;
 }
