@@ -3,8 +3,9 @@
 # -fstack-protector-strong, -D_FORTIFY_SOURCE=2, -Wformat
 # -Werror=format-security (with -Wdate-time), position-independent
 # executables, and -Wl,-z,relro -Wl,-z,now; -O2 is the default build type's
-# (RelWithDebInfo). The package and `cmake --install` take the programs of
-# this build. kvl71_harden() gives them to the programs and their libraries;
+# (RelWithDebInfo). `cmake --install` takes the programs of this build; the
+# package's own build (debian/rules) gets these flags and dpkg-buildflags'
+# alike. kvl71_harden() gives them to the programs and their libraries;
 # the tests are built as they are. Left out of the sanitizer and fuzzing
 # builds, whose runtimes check memory themselves, and of unoptimised builds,
 # where _FORTIFY_SOURCE does nothing but warn.
