@@ -558,11 +558,7 @@ TEST(CheckReport, ADeviceFailureWhileReadingGivesTheSystemsReason) {
                     "-e",          "trace=read",
                     "-e",          "inject=read:error=EIO:when=" + std::to_string(c.read),
                     Kvl71Binary(), "--check"};
-    // LeakSanitizer cannot work under ptrace: a sanitized build is traced
-    // without it.
-    const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    options.env = {"ASAN_OPTIONS=" + std::string(sanitizer != nullptr ? sanitizer : "") +
-                   ":detect_leaks=0"};
+    options.env = {TracedSanitizerOptions()};
     const RunResult check = RunProgram("/usr/bin/strace", options);
     EXPECT_EQ(check.exit_status, 57) << check.err;
     const std::string report = Normalised(check.out, dir);

@@ -447,11 +447,7 @@ TEST(Check, ReadsEachListingOnceAsTheRunDoes) {
     options.cwd = dir.path();
     options.args = {"-qq", "-e", "trace=openat,read,close", "-o", dir / "trace", Kvl71Binary()};
     if (check) options.args.push_back("--check");
-    // LeakSanitizer cannot work under ptrace: a sanitized build is traced
-    // without it.
-    const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    options.env = {"ASAN_OPTIONS=" + std::string(sanitizer != nullptr ? sanitizer : "") +
-                   ":detect_leaks=0"};
+    options.env = {TracedSanitizerOptions()};
     const RunResult result = RunProgram("/usr/bin/strace", options);
     ASSERT_EQ(result.exit_status, 0) << result.out << result.err;
     const std::string trace = ReadFile(dir / "trace");

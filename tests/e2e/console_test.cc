@@ -88,8 +88,7 @@ TEST(Console, LinesBreakByTheFitRuleAndFullRowsOnATerminal) {
     EXPECT_EQ(session.Capture(), ScreenOf(c.expected, c.rows));
     // Left usable: the whole screen scrolls again, and the cursor stands at
     // the start of the row after the last line.
-    EXPECT_EQ(session.Format("#{scroll_region_upper} #{scroll_region_lower}"),
-              "0 " + std::to_string(c.rows - 1));
+    EXPECT_EQ(session.ScrollRegion(), "0 " + std::to_string(c.rows - 1));
     EXPECT_EQ(session.Format("#{cursor_x} #{cursor_y}"), "0 " + std::to_string(c.expected.size()));
   }
 }
@@ -144,7 +143,7 @@ TEST(Console, ATerminalWithoutAScrollingRegionGetsTheTextsAsAStreamAfterTheClear
   ASSERT_TRUE(WaitForLine(dir / "status"));
   EXPECT_EQ(ReadFile(dir / "status"), "0\n");
   EXPECT_EQ(session.Capture(), ScreenOf(expected, 10));
-  EXPECT_EQ(session.Format("#{scroll_region_upper} #{scroll_region_lower}"), "0 9");
+  EXPECT_EQ(session.ScrollRegion(), "0 9");
 }
 
 // A terminal of two rows leaves a window of one, and terminals take no
@@ -179,7 +178,7 @@ TEST(Console, RedirectedOutputOnATerminalOnlyClearsTheScreen) {
   EXPECT_EQ(ReadFile(dir / "status"), "0\n");
   EXPECT_EQ(ReadFile(dir / "out"), kLabel + "NAME\r\n");
   EXPECT_EQ(session.Capture(), ScreenOf({}, 25));
-  EXPECT_EQ(session.Format("#{scroll_region_upper} #{scroll_region_lower}"), "0 24");
+  EXPECT_EQ(session.ScrollRegion(), "0 24");
 }
 
 // kvl71 stopped by a signal while it waits to open a listing (a FIFO that
@@ -197,7 +196,7 @@ TEST(Console, ASignalDuringTheRunGivesTheTerminalItsWholeHeightBack) {
     ASSERT_TRUE(WaitForLine(dir / "pid"));
     // Cleared: the window is set, and the run goes on to wait for the FIFO.
     ASSERT_TRUE(session.WaitForScreen([](const Screen& s) { return s == ScreenOf({}, 25); }));
-    ASSERT_EQ(session.Format("#{scroll_region_upper} #{scroll_region_lower}"), "0 23");
+    ASSERT_EQ(session.ScrollRegion(), "0 23");
     ASSERT_TRUE(WaitForLine(dir / "before"));
     ASSERT_NE(session.Stty("-g"), ReadFile(dir / "before"));
     testsupport::ExpectEndedBySignalWithTheTerminalRestored(session, c, dir.path(), 25);
@@ -225,7 +224,7 @@ TEST(Console, ATerminalMadeTallerDuringTheRunScrollsWholeAfterIt) {
   }
   ASSERT_TRUE(WaitForLine(dir / "status"));
   EXPECT_EQ(ReadFile(dir / "status"), "0\n");
-  EXPECT_EQ(session.Format("#{scroll_region_upper} #{scroll_region_lower}"), "0 19");
+  EXPECT_EQ(session.ScrollRegion(), "0 19");
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST(KeyPrompt, FatalRunWaitsForAKeyTypedAfterThePromptAndRestoresTheTerminal) {
     // The key is not echoed; the cursor stands on the row after the prompt.
     EXPECT_TRUE(ScreenIs(session.Capture(), c.shown)) << Dump(session.Capture());
     EXPECT_EQ(session.Format("#{cursor_x} #{cursor_y}"), "0 " + std::to_string(c.shown.size()));
-    EXPECT_EQ(session.Format("#{scroll_region_upper} #{scroll_region_lower}"), "0 24");
+    EXPECT_EQ(session.ScrollRegion(), "0 24");
   }
 }
 
@@ -123,7 +123,7 @@ TEST(KeyPrompt, AFullWindowScrollsForTheReportAndThePromptAboveTheBlankBottomRow
   shown.erase(shown.begin());
   EXPECT_TRUE(ScreenIs(session.Capture(), shown)) << Dump(session.Capture());
   EXPECT_EQ(session.Format("#{cursor_x} #{cursor_y}"), "0 13");
-  EXPECT_EQ(session.Format("#{scroll_region_upper} #{scroll_region_lower}"), "0 14");
+  EXPECT_EQ(session.ScrollRegion(), "0 14");
 }
 
 TEST(KeyPrompt, NoPromptAndNoWaitWhenStandardInputIsRedirected) {

@@ -62,11 +62,8 @@ TEST(NightlyJob, CronExamplePrintsOnlyWhatNeedsSaying) {
   RunOptions probe;
   probe.cwd = collection;
   probe.args = {"--check"};
-  ASSERT_EQ(RunKvl71(probe).exit_status, 0) << RunKvl71(probe).out;
-  probe.args = {"--check", "--quiet"};
-  if (RunKvl71(probe).err.find("--quiet") != std::string::npos) {
-    GTEST_SKIP() << "this kvl71 has no --check --quiet yet";
-  }
+  const RunResult checked = RunKvl71(probe);
+  ASSERT_EQ(checked.exit_status, 0) << checked.out;
 
   const RunResult clean = RunShell(command, cron);
   EXPECT_EQ(clean.out + clean.err, "");

@@ -163,8 +163,7 @@ TEST(TerminalRestore, RunStoppedByCtrlZAndKilledLeavesTheTerminalAsBefore) {
     MakeWaitingCollection(dir);
     TerminalSession session(80, c.rows, dir.path(), StopScript());
     session.Go();
-    ASSERT_TRUE(session.WaitForFormat("#{scroll_region_upper} #{scroll_region_lower}",
-                                      "0 " + std::to_string(c.rows - 2)));
+    ASSERT_TRUE(session.WaitForScrollRegion("0 " + std::to_string(c.rows - 2)));
     ASSERT_TRUE(WaitForLine(dir / "pid"));
     ASSERT_NE(session.Stty("-g"), ReadFile(dir / "before"));
     if (c.resized_rows != c.rows) {
@@ -188,14 +187,14 @@ TEST(TerminalRestore, RunStoppedByCtrlZGoesOnAfterFgAndEndsAsItWould) {
   MakeWaitingCollection(dir);
   TerminalSession session(80, 10, dir.path(), StopScript());
   session.Go();
-  ASSERT_TRUE(session.WaitForFormat("#{scroll_region_upper} #{scroll_region_lower}", "0 8"));
+  ASSERT_TRUE(session.WaitForScrollRegion("0 8"));
   ASSERT_TRUE(WaitForLine(dir / "pid"));
   const std::string during = session.Stty("-g");
   ASSERT_NE(during, ReadFile(dir / "before"));
   StopAndExpectTheTerminalGivenBack(session, dir, 10);
   GoOnWith(dir, "fg\necho $? > status\nstty -g > after\n");
   // Set up again as before the stop: the window, the echo off.
-  ASSERT_TRUE(session.WaitForFormat("#{scroll_region_upper} #{scroll_region_lower}", "0 8"));
+  ASSERT_TRUE(session.WaitForScrollRegion("0 8"));
   EXPECT_EQ(session.Stty("-g"), during);
   WriteTheListing(dir);
   ASSERT_TRUE(WaitForLine(dir / "after"));
@@ -222,7 +221,7 @@ TEST(TerminalRestore, RunStoppedByCtrlZAtTheKeyPromptWaitsForAKeyAgainAfterFg) {
   StopAndExpectTheTerminalGivenBack(session, dir, 25);
   GoOnWith(dir, "fg\necho $? > status\nstty -g > after\n");
   // Back in the prompt's own mode, in which any key counts.
-  ASSERT_TRUE(session.WaitForFormat("#{scroll_region_upper} #{scroll_region_lower}", "0 23"));
+  ASSERT_TRUE(session.WaitForScrollRegion("0 23"));
   EXPECT_EQ(session.Stty("-g"), at_prompt);
   ASSERT_TRUE(testsupport::TypeKeyUntilWritten(session, "x", dir / "after"));
   EXPECT_EQ(FirstLine(dir / "status"), "53");
@@ -245,7 +244,7 @@ TEST(TerminalRestore, SignalAfterAResizeLeavesTheTerminalScrollingOverItsNewHeig
       TerminalSession session(80, 24, dir.path(),
                               SignalledRunScript(run) + PrintLinesCommand(kLines));
       session.Go();
-      ASSERT_TRUE(session.WaitForFormat("#{scroll_region_upper} #{scroll_region_lower}", "0 22"));
+      ASSERT_TRUE(session.WaitForScrollRegion("0 22"));
       ASSERT_TRUE(WaitForLine(dir / "pid"));
       session.Resize(80, 40);
       ASSERT_TRUE(session.WaitForFormat("#{pane_height}", "40"));

@@ -79,8 +79,10 @@ TEST(FileSystem, LookingAnswersAsTheOpenDoesAndChangesNothing) {
 }
 
 // Where a file is written, a look refuses a symbolic link, whatever it
-// points at, and a FIFO, as access denied, as the real opens do; it keeps
-// the kind and a link's target, and makes nothing at the target.
+// points at, and a FIFO (one that only writing may open too), as access
+// denied, as the real opens do, which give no handle; it keeps the kind and
+// a link's target, and makes nothing at the target. Read, a link is
+// followed.
 TEST(FileSystem, LookingWhereAFileIsWrittenRefusesLinksAndFifosAsTheOpensDo) {
   TempDir dir;
   WriteFile(dir / "victim", "secret");
@@ -88,6 +90,7 @@ TEST(FileSystem, LookingWhereAFileIsWrittenRefusesLinksAndFifosAsTheOpensDo) {
   ASSERT_EQ(symlink("made", (dir / "dangling").c_str()), 0);
   ASSERT_EQ(symlink("gone/made", (dir / "into-missing").c_str()), 0);
   ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo((dir / "write-only-fifo").c_str(), 0200), 0);
   struct Case {
     const char* entry;
     host::EntryKind kind;
@@ -98,6 +101,7 @@ TEST(FileSystem, LookingWhereAFileIsWrittenRefusesLinksAndFifosAsTheOpensDo) {
       {"dangling", host::EntryKind::kLink, "made"},
       {"into-missing", host::EntryKind::kLink, "gone/made"},
       {"fifo", host::EntryKind::kFifo, ""},
+      {"write-only-fifo", host::EntryKind::kFifo, ""},
   };
   for (const Case& c : cases) {
     for (const Open open : {kWrite, kCreate}) {
@@ -109,6 +113,7 @@ TEST(FileSystem, LookingWhereAFileIsWrittenRefusesLinksAndFifosAsTheOpensDo) {
       EXPECT_EQ(look.LastRequest().kind, c.kind);
       EXPECT_EQ(look.LastRequest().link_target, c.target);
       EXPECT_EQ((host::RealFileSystem().*open)(dir / c.entry, &handle), FileOutcome::kAccessDenied);
+      EXPECT_EQ(handle, host::kNoFileHandle);
     }
     // Read, a link is followed and a FIFO is what it is.
     host::LookOnlyFileSystem look;
@@ -119,6 +124,9 @@ TEST(FileSystem, LookingWhereAFileIsWrittenRefusesLinksAndFifosAsTheOpensDo) {
   EXPECT_EQ(ReadFile(dir / "victim"), "secret");
   EXPECT_FALSE(testsupport::FileExists(dir / "made"));
   EXPECT_FALSE(testsupport::FileExists(dir / "gone"));
+  FileHandle handle = host::kNoFileHandle;
+  ASSERT_EQ(host::RealFileSystem().OpenForReading(dir / "to-victim", &handle), FileOutcome::kDone);
+  host::CloseFile(handle);
 }
 
 // What a handle reads from where it stands, to the end.

@@ -281,34 +281,4 @@ TEST(HostFiles, FileThatMayOnlyBeWrittenIsReplaced) {
   EXPECT_EQ(ReadFile(path), std::string(512, 'n'));
 }
 
-// Where a file is written, a symbolic link is refused, whether it points at
-// a file, at a missing file or into a missing folder, and so is a FIFO, even
-// one that may only be written (whose open would wait for a reader): access
-// denied, nothing written or made at the target. Reading goes through a
-// link.
-TEST(HostFiles, WritingNeverFollowsALinkNorOpensAFifo) {
-  TempDir dir;
-  WriteFile(dir / "victim", "secret");
-  ASSERT_EQ(symlink((dir / "victim").c_str(), (dir / "to-victim").c_str()), 0);
-  ASSERT_EQ(symlink("made", (dir / "dangling").c_str()), 0);
-  ASSERT_EQ(symlink("gone/made", (dir / "into-missing").c_str()), 0);
-  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
-  ASSERT_EQ(mkfifo((dir / "write-only-fifo").c_str(), 0200), 0);
-  using Open = FileOutcome (*)(const std::string&, FileHandle*);
-  for (const char* entry : {"to-victim", "dangling", "into-missing", "fifo", "write-only-fifo"}) {
-    for (const Open open : {host::OpenFileForWriting, host::CreateFileForWriting}) {
-      SCOPED_TRACE(std::string(entry) + (open == host::CreateFileForWriting ? ", to create" : ""));
-      FileHandle handle = -1;
-      EXPECT_EQ(open(dir / entry, &handle), FileOutcome::kAccessDenied);
-      EXPECT_EQ(handle, -1);
-    }
-  }
-  EXPECT_EQ(ReadFile(dir / "victim"), "secret");
-  EXPECT_FALSE(testsupport::FileExists(dir / "made"));
-  EXPECT_FALSE(testsupport::FileExists(dir / "gone"));
-  FileHandle handle = -1;
-  ASSERT_EQ(host::OpenFileForReading(dir / "to-victim", &handle), FileOutcome::kDone);
-  host::CloseFile(handle);
-}
-
 }  // namespace

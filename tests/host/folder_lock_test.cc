@@ -42,10 +42,10 @@ bool Readable(int fd, int milliseconds) {
 // A child that enters `folder`, takes the lock (twice: the second call keeps
 // it), reports on `report` whether it holds it, and ends when `hold` closes;
 // with `unlock`, it lets the lock go first and reports 'U' when it has.
-// The lock a descriptor holds goes with its copies, so the child closes its
-// copy of the test's own lock, `parent_lock`, with every other descriptor.
-pid_t StartLockingChild(const std::string& folder, int report[2], int hold[2], int /*parent_lock*/,
-                        bool as_nobody, bool unlock) {
+// The lock a descriptor holds goes with its copies, so the child closes
+// every descriptor but its own ends, the test's own lock among them.
+pid_t StartLockingChild(const std::string& folder, int report[2], int hold[2], bool as_nobody,
+                        bool unlock) {
   const pid_t pid = ::fork();
   if (pid != 0) return pid;
   // Only its own ends stay open: a copy of another child's `hold` would
@@ -74,10 +74,9 @@ struct LockingChild {
   int hold[2];
   pid_t pid;
 
-  explicit LockingChild(const std::string& folder, int parent_lock = -1, bool as_nobody = false,
-                        bool unlock = false) {
+  explicit LockingChild(const std::string& folder, bool as_nobody = false, bool unlock = false) {
     if (::pipe(report) != 0 || ::pipe(hold) != 0) std::abort();
-    pid = StartLockingChild(folder, report, hold, parent_lock, as_nobody, unlock);
+    pid = StartLockingChild(folder, report, hold, as_nobody, unlock);
     ::close(report[1]);
     ::close(hold[0]);
   }
@@ -111,7 +110,7 @@ TEST(FolderLock, WaitsWhileAnotherProcessHoldsIt) {
   const int held = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_GE(held, 0);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
-  LockingChild child(dir.path(), held);
+  LockingChild child(dir.path());
   EXPECT_FALSE(Readable(child.report[0], 300)) << "the lock was taken while held elsewhere";
   ::close(held);
   ASSERT_TRUE(Readable(child.report[0], 10000));
@@ -121,7 +120,7 @@ TEST(FolderLock, WaitsWhileAnotherProcessHoldsIt) {
 
 TEST(FolderLock, LetGoBeforeTheProcessEnds) {
   TempDir dir;
-  LockingChild child(dir.path(), -1, /*as_nobody=*/false, /*unlock=*/true);
+  LockingChild child(dir.path(), /*as_nobody=*/false, /*unlock=*/true);
   ASSERT_EQ(child.Answer(), 'Y');
   ASSERT_EQ(child.Answer(), 'U');
   EXPECT_TRUE(FreeToLock(dir.path())) << "still held after UnlockWorkingFolder";
@@ -139,12 +138,12 @@ TEST(FolderLock, AFolderThatCannotBeReadIsLockedOnTheStandIn) {
   ASSERT_GE(held, 0);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
   ASSERT_EQ(::chmod(dir.path().c_str(), 0333), 0);  // enter and write, not read
-  LockingChild first(dir.path(), held, /*as_nobody=*/true);
+  LockingChild first(dir.path(), /*as_nobody=*/true);
   ASSERT_TRUE(Readable(first.report[0], 10000)) << "waited for the folder's own lock";
   EXPECT_EQ(first.Answer(), 'Y');
   EXPECT_FALSE(FreeToLock(dir / "KVL.CFG"));
 
-  LockingChild second(dir.path(), held, /*as_nobody=*/true);
+  LockingChild second(dir.path(), /*as_nobody=*/true);
   EXPECT_FALSE(Readable(second.report[0], 300)) << "the stand-in's lock was taken while held";
   EXPECT_EQ(first.End(), 0);
   ASSERT_TRUE(Readable(second.report[0], 10000));
@@ -165,7 +164,7 @@ TEST(FolderLock, NothingToLockIsNotWaitedFor) {
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
     ASSERT_EQ(::chmod(dir.path().c_str(), 0311), 0);  // enter and write, not read
-    LockingChild child(dir.path(), held, /*as_nobody=*/true);
+    LockingChild child(dir.path(), /*as_nobody=*/true);
     ASSERT_TRUE(Readable(child.report[0], 10000));
     EXPECT_EQ(child.Answer(), 'N');
     EXPECT_EQ(child.End(), 0);

@@ -20,6 +20,11 @@ namespace testsupport {
 
 std::string Kvl71Binary() { return KVL71_BINARY; }
 
+std::string TracedSanitizerOptions() {
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  return "ASAN_OPTIONS=" + std::string(sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0";
+}
+
 // Debian's libfaketime, preloaded directly. Its faketime wrapper is not used:
 // it keeps a semaphore named by its process number, and one left behind by
 // an earlier process of the same number makes it refuse to start.

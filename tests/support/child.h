@@ -101,6 +101,11 @@ RunResult RunProgram(const std::string& program, const RunOptions& options);
 /// Runs `command` with /bin/sh -c, as `options` say (their args are replaced).
 RunResult RunShell(const std::string& command, RunOptions options = {});
 
+/// The ASAN_OPTIONS entry of environment for a program traced with strace:
+/// LeakSanitizer cannot work under ptrace, so a sanitized build is traced
+/// without it.
+std::string TracedSanitizerOptions();
+
 /// Runs kvl71.
 inline RunResult RunKvl71(const RunOptions& options) { return RunProgram(Kvl71Binary(), options); }
 

@@ -25,9 +25,7 @@ bool UseUpHandles() {
   const int lowest_free = ::open("/dev/null", O_RDONLY);
   if (lowest_free < 0) return false;
   ::close(lowest_free);
-  struct rlimit limit;
-  limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(lowest_free);
-  return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+  return LimitOpenFiles(lowest_free);
 }
 
 bool CanBecomeNobody() { return ::geteuid() == 0; }

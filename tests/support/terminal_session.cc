@@ -143,8 +143,15 @@ bool TerminalSession::WaitForFormat(const std::string& format, const std::string
   }
 }
 
-std::string TerminalSession::ScrollRegion() const {
-  return Format("#{scroll_region_upper} #{scroll_region_lower}");
+namespace {
+constexpr const char* kScrollRegionFormat = "#{scroll_region_upper} #{scroll_region_lower}";
+}  // namespace
+
+std::string TerminalSession::ScrollRegion() const { return Format(kScrollRegionFormat); }
+
+bool TerminalSession::WaitForScrollRegion(const std::string& value,
+                                          std::chrono::milliseconds timeout) const {
+  return WaitForFormat(kScrollRegionFormat, value, timeout);
 }
 
 std::string TerminalSession::Stty(const std::string& option) const {
@@ -197,8 +204,7 @@ void ExpectEndedBySignalWithTheTerminalRestored(const TerminalSession& session,
   ASSERT_TRUE(WaitForLine(folder + "/after"));
   EXPECT_EQ(ReadFile(folder + "/status"), std::to_string(128 + signal.number) + "\n");
   EXPECT_EQ(ReadFile(folder + "/after"), ReadFile(folder + "/before"));
-  EXPECT_EQ(session.Format("#{scroll_region_upper} #{scroll_region_lower}"),
-            "0 " + std::to_string(rows - 1));
+  EXPECT_EQ(session.ScrollRegion(), "0 " + std::to_string(rows - 1));
 }
 
 std::string PrintLinesCommand(int count) {

@@ -84,6 +84,10 @@ class TerminalSession {
   /// give it: "0 9" for all rows of a pane of ten.
   std::string ScrollRegion() const;
 
+  /// Polls until ScrollRegion gives `value`, as WaitForFormat does.
+  bool WaitForScrollRegion(const std::string& value,
+                           std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+
   /// What `stty OPTION` prints for the pane's terminal as it is set now, e.g.
   /// with "-g" or "-a".
   std::string Stty(const std::string& option) const;
