@@ -14,6 +14,7 @@
 
 #include "support/child.h"
 #include "support/collection.h"
+#include "support/faults_in_the_way.h"
 #include "support/limits.h"
 #include "support/terminal_session.h"
 
@@ -214,18 +215,19 @@ TEST(CommandLine, AFolderThatCannotBeEnteredEndsWithStatusFour) {
   MakeDir(dir / "closed");
   chmod((dir / "closed").c_str(), 0700);
   const auto before = Snapshot(dir.path());
-  const struct {
+  struct Case {
+    const char* name;
     std::string folder;
     bool as_nobody;
     std::string reason;
-  } cases[] = {
-      {dir / "gone", false, "No such file or directory"},
-      {"", false, "No such file or directory"},
-      {dir / "KVL.CFG", false, "Not a directory"},
-      {dir / "closed", true, "Permission denied"},
   };
-  for (const auto& c : cases) {
-    if (c.as_nobody && !CanBecomeNobody()) continue;
+  const std::vector<Case> cases = {
+      {"a missing folder", dir / "gone", false, "No such file or directory"},
+      {"an empty name", "", false, "No such file or directory"},
+      {"a file", dir / "KVL.CFG", false, "Not a directory"},
+      {"a folder closed to the user", dir / "closed", true, "Permission denied"},
+  };
+  ForEachCase(cases, [&](const Case& c) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"-C", c.folder},
           {"-C", c.folder, "--check"},
@@ -241,7 +243,7 @@ TEST(CommandLine, AFolderThatCannotBeEnteredEndsWithStatusFour) {
       EXPECT_EQ(result.err,
                 "kvl71: cannot enter the folder '" + c.folder + "': " + c.reason + "\n");
     }
-  }
+  });
   EXPECT_EQ(Snapshot(dir.path()), before);
 }
 

@@ -155,17 +155,6 @@ TEST(ConcurrentRuns, FortyRunsAtOnceInAFolderTheyCannotReadWriteTheHeadersOfALon
   ExpectEveryRunAsTheLoneRun(runs, lone, lone_headers, dir);
 }
 
-// Polls `path` until it holds something or ten seconds are over.
-std::string ReadWhenWritten(const std::string& path) {
-  for (int tries = 0; tries < 200; ++tries) {
-    std::error_code not_yet;  // the child makes the file
-    const auto size = std::filesystem::file_size(path, not_yet);
-    if (!not_yet && size > 0) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return ReadFile(path);
-}
-
 TEST(ConcurrentRuns, ARunWaitsWhileTheFolderIsLockedAndSaysSoOnce) {
   TempDir dir;
   WriteCollection(dir);
@@ -183,7 +172,8 @@ TEST(ConcurrentRuns, ARunWaitsWhileTheFolderIsLockedAndSaysSoOnce) {
   int status = 0;
   EXPECT_EQ(::waitpid(run.pid, &status, WNOHANG), 0) << "the run did not wait";
   EXPECT_EQ(ReadFile(run.err_path), "") << "the notice came before a second had passed";
-  EXPECT_EQ(ReadWhenWritten(run.err_path), WaitingLine(dir));
+  ASSERT_TRUE(WaitForLine(run.err_path)) << "no notice";
+  EXPECT_EQ(ReadFile(run.err_path), WaitingLine(dir));
   // Still waiting, with nothing on standard output and nothing written.
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   EXPECT_EQ(::waitpid(run.pid, &status, WNOHANG), 0) << "the run did not wait";
@@ -227,7 +217,8 @@ TEST(ConcurrentRuns, ARunWaitsForARunInProgressAndSaysSo) {
   ASSERT_TRUE(HeldElsewhere(dir)) << "the first run did not take the lock";
   TempDir second_capture;
   const StartedProgram second = StartProgram(Kvl71Binary(), RunIn(dir), second_capture);
-  EXPECT_EQ(ReadWhenWritten(second.err_path), WaitingLine(dir));
+  ASSERT_TRUE(WaitForLine(second.err_path)) << "no notice";
+  EXPECT_EQ(ReadFile(second.err_path), WaitingLine(dir));
   int status = 0;
   EXPECT_EQ(::waitpid(second.pid, &status, WNOHANG), 0) << "the second run did not wait";
   EXPECT_FALSE(FileExists(dir / "COUNT"));

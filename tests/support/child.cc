@@ -13,12 +13,22 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "support/limits.h"
 
 namespace testsupport {
 
 std::string Kvl71Binary() { return KVL71_BINARY; }
+
+bool WaitForLine(const std::string& path, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (FileExists(path) && ReadFile(path).find('\n') != std::string::npos) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
 
 std::string TracedSanitizerOptions() {
   const char* sanitizer = std::getenv("ASAN_OPTIONS");

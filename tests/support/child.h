@@ -5,6 +5,7 @@
 #ifndef KVL71_TESTS_SUPPORT_CHILD_H_
 #define KVL71_TESTS_SUPPORT_CHILD_H_
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,11 @@ RunResult RunProgram(const std::string& program, const RunOptions& options);
 
 /// Runs `command` with /bin/sh -c, as `options` say (their args are replaced).
 RunResult RunShell(const std::string& command, RunOptions options = {});
+
+/// Polls until `path` exists and holds a line end (a shell's `echo` done, a
+/// program's line written), or `timeout` passes; returns whether it did.
+bool WaitForLine(const std::string& path,
+                 std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 /// The ASAN_OPTIONS entry of environment for a program traced with strace:
 /// LeakSanitizer cannot work under ptrace, so a sanitized build is traced

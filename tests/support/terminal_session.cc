@@ -243,13 +243,4 @@ bool TypeKeyUntilWritten(const TerminalSession& session, const std::string& key,
   return false;
 }
 
-bool WaitForLine(const std::string& path, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    if (FileExists(path) && ReadFile(path).find('\n') != std::string::npos) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(kPollInterval);
-  }
-}
-
 }  // namespace testsupport

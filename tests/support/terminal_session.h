@@ -117,11 +117,6 @@ std::string Dump(const Screen& screen);
 bool TypeKeyUntilWritten(const TerminalSession& session, const std::string& key,
                          const std::string& path);
 
-/// Polls until `path` exists and holds a line end (a shell's `echo` done), or
-/// `timeout` passes; returns whether it did.
-bool WaitForLine(const std::string& path,
-                 std::chrono::milliseconds timeout = std::chrono::seconds(10));
-
 /// A signal that ends a run from outside, as a test sends it.
 struct EndingSignal {
   const char* what;
