@@ -39,6 +39,15 @@ RunResult CheckIn(const TempDir& dir) {
   return RunKvl71(options);
 }
 
+// A collection of one listing whose kilobyte total, 1,427,469, is more than
+// the K-Bytes cell shows.
+void WriteKilobytesBeyondTheCell(const TempDir& dir) {
+  WriteFile(dir / "KVL.CFG", SampleConfig({"One"}, ""));
+  std::vector<std::string> lines(142, EntryLine("FULL.ZIP", 9999999));
+  lines.push_back(EntryLine("REST.ZIP", 7469142));
+  WriteFile(dir / "DIR1", CrLfLines(lines));
+}
+
 // The configuration part of the report for the sample configuration (the
 // example collection's, and SampleConfig's).
 const std::string kSampleConfigurationReport =
@@ -280,12 +289,7 @@ TEST(CheckReport, NamesWhatToChange) {
         "field ends (123456789 reads as 1234567)"}},
       {"a K-Bytes total above 999,999",
        false,
-       [](const TempDir& d) {
-         WriteFile(d / "KVL.CFG", SampleConfig({"One"}, ""));
-         std::vector<std::string> lines(142, EntryLine("FULL.ZIP", 9999999));
-         lines.push_back(EntryLine("REST.ZIP", 7469142));
-         WriteFile(d / "DIR1", CrLfLines(lines));
-       },
+       WriteKilobytesBeyondTheCell,
        1,
        {"  DIR1: totals \"%1,427,469\" kilobytes, which the K-Bytes cell cannot show whole: it "
         "shows \"%1,427,\""}},
@@ -417,10 +421,7 @@ TEST(CheckReport, NamesWhatToChange) {
 // COUNT holds, as the check says.
 TEST(CheckReport, AKilobyteTotalThatTheCellCutsIsInCount) {
   TempDir dir;
-  WriteFile(dir / "KVL.CFG", SampleConfig({"One"}, ""));
-  std::vector<std::string> lines(142, EntryLine("FULL.ZIP", 9999999));
-  lines.push_back(EntryLine("REST.ZIP", 7469142));
-  WriteFile(dir / "DIR1", CrLfLines(lines));
+  WriteKilobytesBeyondTheCell(dir);
   EXPECT_NE(CheckIn(dir).out.find("K-Bytes %1,427,  header"), std::string::npos);
   ASSERT_EQ(RunIn(dir, false).exit_status, 0);
   EXPECT_EQ(ReadFile(dir / "COUNT"), "   143\r\n%1,427,469\r\n");

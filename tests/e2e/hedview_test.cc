@@ -480,6 +480,9 @@ TEST(Hedview, TextFollowsTheLocalesCharacterSet) {
             "| ######### +-------------+-----------------+--------------------+ ######### |");
 }
 
+// The lengths of a header's seven lines.
+constexpr std::size_t kLineLengths[] = {86, 110, 102, 114, 102, 138, 86};
+
 // A header whose lines 2, 4 and 6 hold every byte from 0x00 to 0xFF in turn,
 // blanks after them.
 std::string EveryByteHeader() {
@@ -487,7 +490,7 @@ std::string EveryByteHeader() {
   int next = 0;
   for (std::size_t k = 0; k < 7; ++k) {
     if (k > 0) bytes += "\r\n";
-    const std::size_t length = std::vector<std::size_t>{86, 110, 102, 114, 102, 138, 86}[k];
+    const std::size_t length = kLineLengths[k];
     std::string line(length, ' ');
     for (std::size_t at = 0; k % 2 == 1 && at < length && next < 256; ++at) {
       line[at] = static_cast<char>(next++);
@@ -507,12 +510,11 @@ TEST(Hedview, EveryByteIsPrintableAsciiUnderC) {
   WriteFile(dir / "ALL.HED", header);
   const RunResult result = Hedview({"--format=text", dir / "ALL.HED"}, {"LC_ALL=C"});
   ASSERT_EQ(result.exit_status, 0) << result.err;
-  const std::vector<std::size_t> lengths = {86, 110, 102, 114, 102, 138, 86};
   std::string shown;  // what lines 2, 4 and 6 show, one character a byte
   std::size_t line = 0, column = 0;
   for (char c : result.out) {
     if (c == '\n') {
-      EXPECT_EQ(column, lengths[line]) << "line " << line + 1;
+      EXPECT_EQ(column, kLineLengths[line]) << "line " << line + 1;
       ++line;
       column = 0;
       continue;
@@ -561,7 +563,7 @@ TEST(Hedview, EveryByteIsPrintableAsciiUnderC) {
   for (std::size_t k = 0; k < 7; ++k) {
     const std::size_t end = utf8.out.find('\n', at);
     ASSERT_NE(end, std::string::npos);
-    EXPECT_EQ(CodePoints(utf8.out.substr(at, end - at)), lengths[k]) << "line " << k + 1;
+    EXPECT_EQ(CodePoints(utf8.out.substr(at, end - at)), kLineLengths[k]) << "line " << k + 1;
     at = end + 1;
   }
 }
