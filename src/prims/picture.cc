@@ -1,8 +1,8 @@
 // Figures written through a picture; the forms are summarised in picture.h.
 #include "prims/picture.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "prims/run.h"
@@ -70,14 +70,19 @@ DecimalForm MakeDecimalForm(Figure value) {
     form.digit_count = 1;
     return form;
   }
-  // "d.ddddddddddddddde+ddd": glibc rounds the exact value correctly.
+  // "d.ddddddddddddddde+dd": the exact value, rounded correctly.
   char text[32];
-  std::snprintf(text, sizeof text, "%.15e", std::fabs(value));
+  const char* const end =
+      std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific, 15)
+          .ptr;
   form.digits[0] = text[0];
   for (int i = 1; i < 16; ++i) form.digits[i] = text[i + 1];
   form.digit_count = 16;
   while (form.digit_count > 1 && form.digits[form.digit_count - 1] == '0') --form.digit_count;
-  form.exponent = std::atoi(text + 18) + 1;
+  // The exponent's sign is "+" or "-"; the number reader takes only a "-".
+  const char* const exponent = text[18] == '+' ? text + 19 : text + 18;
+  std::from_chars(exponent, end, form.exponent);
+  form.exponent += 1;
   return form;
 }
 
