@@ -37,7 +37,10 @@ constexpr char kEndMark = 0x1A;
 
 enum class Direction { kInput, kOutput };
 
+// A channel's record is made at the first open of its number and kept for
+// the next one: a run opens the same few channels at every listing.
 struct TextChannel {
+  bool open = false;
   ChannelNumber number = 0;
   Direction direction = Direction::kInput;
   host::FileHandle handle = -1;
@@ -64,7 +67,7 @@ struct TextChannel {
 
 constexpr ChannelNumber kLastChannel = 255;
 
-// Open channels by number; slot 0 is never used.
+// The records by channel number; slot 0 is never used.
 std::array<std::unique_ptr<TextChannel>, kLastChannel + 1> g_channels;
 
 // ---------------------------------------------------------------------------
@@ -107,12 +110,13 @@ ErrorCode RefusalError(FileOutcome outcome, Step step) noexcept {
 // The open channel of that number; none when it is not open.
 TextChannel* FindChannel(ChannelNumber channel) noexcept {
   if (channel < 1 || channel > kLastChannel) return nullptr;
-  return g_channels[static_cast<std::size_t>(channel)].get();
+  TextChannel* record = g_channels[static_cast<std::size_t>(channel)].get();
+  return record != nullptr && record->open ? record : nullptr;
 }
 
-// Frees the record and its buffer's share of the text space.
+// Closes the record and gives back its buffer's share of the text space.
 void ReleaseChannel(ChannelNumber channel) noexcept {
-  g_channels[static_cast<std::size_t>(channel)].reset();
+  g_channels[static_cast<std::size_t>(channel)]->open = false;
   RefundTextSpace(kBlockSize);
 }
 
@@ -132,7 +136,7 @@ void ReleaseChannel(ChannelNumber channel) noexcept {
 
 bool HeldOpen(std::string_view full_name) noexcept {
   return std::any_of(g_channels.begin(), g_channels.end(),
-                     [&](const auto& c) { return c && c->full_name == full_name; });
+                     [&](const auto& c) { return c && c->open && c->full_name == full_name; });
 }
 
 // Records an opened file on its channel. An open that only looked has no
@@ -143,15 +147,21 @@ void SetUpChannel(Direction direction, ChannelNumber channel, host::FileHandle h
     RefundTextSpace(kBlockSize);
     return;
   }
-  auto record = std::make_unique<TextChannel>();
+  auto& record = g_channels[static_cast<std::size_t>(channel)];
+  if (record == nullptr) record = std::make_unique<TextChannel>();
+  record->open = true;
   record->number = channel;
   record->direction = direction;
   record->handle = handle;
   record->full_name = std::move(full_name);
+  record->fill = 0;
+  record->position = 0;
+  record->at_end = false;
+  record->replacement = host::Replacement{};
+  record->line.clear();
   // Room for an assembled line of two blocks, set aside now: reading grows it
   // only for a longer line.
   if (direction == Direction::kInput) record->line.reserve(2 * kBlockSize);
-  g_channels[static_cast<std::size_t>(channel)] = std::move(record);
 }
 
 // Opens the file `name` on `channel` for `direction` through `files`.
