@@ -7,7 +7,7 @@
 
 /// Ten characters: month and day with a leading zero, the four-digit year,
 /// joined by hyphens (03-09-1996). Years outside 1980 .. 2099 are written as
-/// they are, with four digits.
+/// they are, in their last four digits.
 Text DateText(CallSite site = CallSite::current());
 
 /// The ten characters for a given date.

@@ -76,7 +76,9 @@ class FullNameBuilder {
         RaiseFatalError(ErrorCode::DeviceUnavailable);
       }
       if (!folder.starts_with('/')) out_ += '\\';
-      for (char c : folder) out_ += c == '/' ? '\\' : c;
+      const std::size_t folder_start = out_.size();
+      out_ += folder;
+      std::replace(out_.begin() + static_cast<std::ptrdiff_t>(folder_start), out_.end(), '/', '\\');
       if (out_.back() != '\\') out_ += '\\';
       folder_end_ = out_.size();
       CheckLength();

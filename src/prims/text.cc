@@ -55,13 +55,22 @@ void Text::Clear() noexcept {
 }
 
 void Text::Replace(std::size_t at, std::string_view bytes) noexcept {
-  bytes_.replace(at, bytes.size(), bytes);
+  // The bytes may lie in this very text.
+  std::char_traits<char>::move(bytes_.data() + at, bytes.data(), bytes.size());
+}
+
+void Text::Assign(std::string_view bytes) {
+  // The new bytes are charged before the old ones are given back, as for a
+  // copy made first; the storage is kept.
+  if (bytes.size() > kMaxTextLength) RaiseFatalError(ErrorCode::OutOfStringSpace);
+  ChargeTextSpace(bytes.size(), ErrorCode::OutOfStringSpace);
+  RefundTextSpace(bytes_.size());
+  bytes_.assign(bytes.data(), bytes.size());  // the bytes may lie in this text
 }
 
 void AssignText(Text& target, std::string_view source, CallSite site) {
   const ProgramStep step(site);
-  Text copy(source);
-  target = std::move(copy);
+  target.Assign(source);
 }
 
 Text JoinTexts(std::string_view a, std::string_view b, CallSite site) {

@@ -43,9 +43,12 @@ class Text {
   /// Appends bytes, charging them to the text space.
   void Append(std::string_view bytes);
   void Append(char byte);
+  /// Makes the text hold `bytes`, reusing its storage.
+  void Assign(std::string_view bytes);
   /// Empties the text; its storage is kept for reuse.
   void Clear() noexcept;
-  /// Replaces bytes in place from index `at` (0-based); the length stays.
+  /// Replaces bytes in place from index `at` (0-based), where they fit: the
+  /// length stays.
   void Replace(std::size_t at, std::string_view bytes) noexcept;
 
  private:
