@@ -16,6 +16,7 @@
 #include "prims/file_name.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "host/files.h"
@@ -35,7 +36,17 @@ constexpr char kHostDrive = 'C';
 
 constexpr std::string_view kDeviceNames[] = {"KYBD", "SCRN", "CONS", "COM1", "COM2",
                                              "LPT1", "LPT2", "LPT3", "PIPE"};
-constexpr std::string_view kForbiddenCharacters = "\"+,:;<=>[]|";
+// The characters refused in a name (see the top), by byte.
+constexpr std::array<bool, 256> kForbidden = [] {
+  std::array<bool, 256> forbidden{};
+  for (std::size_t byte = 0; byte < forbidden.size(); ++byte) {
+    forbidden[byte] = byte < 0x20 || byte >= 0x7F;
+  }
+  for (const char c : std::string_view("\"+,:;<=>[]|")) {
+    forbidden[static_cast<unsigned char>(c)] = true;
+  }
+  return forbidden;
+}();
 
 char UpperAscii(char c) noexcept {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -43,10 +54,7 @@ char UpperAscii(char c) noexcept {
 
 bool IsSeparator(char c) noexcept { return c == '\\' || c == '/'; }
 
-bool IsForbidden(char c) noexcept {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte < 0x20 || byte >= 0x7F || kForbiddenCharacters.find(c) != std::string_view::npos;
-}
+bool IsForbidden(char c) noexcept { return kForbidden[static_cast<unsigned char>(c)]; }
 
 // KYBD: and its kind, in any case.
 bool NamesDevice(std::string_view name) noexcept {
