@@ -18,7 +18,7 @@ constexpr ChannelNumber kListingChannel = 1;
 // ProgramStep).
 void ScanListing(host::FileSystem& files, std::string_view listing_file_name, ListingTotals& totals,
                  const LineWatch* watch) {
-  totals = ListingTotals{};
+  ListingTotals found;  // held here while the lines are read
   OpenForInput(files, kListingChannel, listing_file_name);
   // Every line, the entries among them, each one as it is found.
   for (const CallSite lines = CallSite::current(); !AtEndOfFile(kListingChannel, lines);) {
@@ -26,14 +26,15 @@ void ScanListing(host::FileSystem& files, std::string_view listing_file_name, Li
     uint32_t plain;
     const bool read_plain = IsEntryLine(line.bytes) && ReadSizeField(SizeField(line.bytes), &plain);
     if (IsEntryLine(line.bytes)) {
-      totals.FileCount += 1;
+      found.FileCount += 1;
       const Figure size = read_plain ? plain : ParseNumber(SizeField(line.bytes));
-      totals.ByteTotal = AddFigures(totals.ByteTotal, size);
+      found.ByteTotal = AddFigures(found.ByteTotal, size);
     }
     if (watch != nullptr) watch->see(watch->watcher, line, read_plain ? &plain : nullptr);
   }
   CloseChannel(kListingChannel);
-  totals.KilobyteTotal = KilobytesOf(totals.ByteTotal);
+  found.KilobyteTotal = KilobytesOf(found.ByteTotal);
+  totals = found;
 }
 
 bool IsEntryLine(std::string_view line) noexcept {
