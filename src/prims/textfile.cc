@@ -40,7 +40,6 @@ enum class Direction { kInput, kOutput };
 // A channel's record is made at the first open of its number and kept for
 // the next one: a run opens the same few channels at every listing.
 struct TextChannel {
-  bool open = false;
   ChannelNumber number = 0;
   Direction direction = Direction::kInput;
   host::FileHandle handle = -1;
@@ -48,6 +47,7 @@ struct TextChannel {
   std::size_t fill = 0;      // input: bytes in the buffer; output: waiting
   std::size_t position = 0;  // input: the next byte to hand out
   bool at_end = false;
+  bool open = false;  // the record is kept, closed, for the number's next open
   // output: how far the file's old content is replaced by what was written
   host::Replacement replacement;
   // input: a line that is not seen where it lies in the buffer is assembled
