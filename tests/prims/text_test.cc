@@ -76,6 +76,25 @@ TEST(Text, CopiesAreIndependent) {
   EXPECT_EQ(copy.view(), "XXXXlate line");
 }
 
+// A text keeps its storage when assigned or overlaid, so the source may lie
+// in the very text; the text space charged follows the new length.
+TEST(Text, AssignedOrOverlaidFromItsOwnBytes) {
+  const std::size_t before = TextSpaceInUse();
+  Text text("0123456789");
+  AssignText(text, MiddleView(text, 3, 4));
+  EXPECT_EQ(text.view(), "2345");
+  EXPECT_EQ(TextSpaceInUse(), before + 4);
+  AssignText(text, "a longer text than the four bytes before");
+  AssignText(text, text);
+  EXPECT_EQ(text.view(), "a longer text than the four bytes before");
+
+  Text line("abcdefgh");
+  OverlayText(line, 3, 5, MiddleView(line, 1, 5));  // the source overlaps the place it goes
+  EXPECT_EQ(line.view(), "ababcdeh");
+  OverlayText(line, 1, 5, MiddleView(line, 3, 5));
+  EXPECT_EQ(line.view(), "abcdedeh");
+}
+
 TEST(Text, ArgumentErrorsEndTheRunWithIllegalFunctionCall) {
   Text target("abc");
   EXPECT_EQ(EndStatusOf([] { LeftPart("abc", -1); }), 5);

@@ -519,6 +519,28 @@ TEST_F(TextFileTest, ChannelErrors) {
   }
 }
 
+// A channel number serves one file after another, for either direction:
+// each open starts afresh, and a closed channel holds no file open.
+TEST_F(TextFileTest, AReopenedChannelStartsAfresh) {
+  WriteFile(PathOf("FIRST"), std::string(700, 'f') + "\r\nrest\r\n");
+  WriteFile(PathOf("SECOND"), "second\r\n");
+  OpenForInput(1, "FIRST");
+  EXPECT_EQ(ReadLine(1).view(), std::string(700, 'f'));  // carried over a block's end
+  CloseChannel(1);
+  OpenForOutput(1, "FIRST");  // its file is no longer held open
+  WriteText(1, "new");
+  CloseChannel(1);
+  EXPECT_EQ(ReadFile(PathOf("FIRST")), "new");
+  OpenForInput(1, "SECOND");
+  EXPECT_FALSE(AtEndOfFile(1));
+  EXPECT_EQ(ReadLine(1).view(), "second");
+  EXPECT_TRUE(AtEndOfFile(1));
+  CloseChannel(1);
+  OpenForInput(1, "FIRST");
+  EXPECT_EQ(ReadLine(1).view(), "new");
+  CloseChannel(1);
+}
+
 TEST_F(TextFileTest, TwoInputChannelsOnOneFileReadIndependently) {
   WriteFile(PathOf("IN"), "A\r\nB\r\n");
   OpenForInput(1, "IN");
