@@ -13,10 +13,7 @@ Text::Text(const Text& other) : Text(other.view()) {}
 Text::Text(Text&& other) noexcept : bytes_(std::move(other.bytes_)) { other.bytes_.clear(); }
 
 Text& Text::operator=(const Text& other) {
-  if (this != &other) {
-    Text copy(other);
-    *this = std::move(copy);
-  }
+  if (this != &other) Assign(other.view());
   return *this;
 }
 

@@ -42,12 +42,11 @@ enum class Direction { kInput, kOutput };
 struct TextChannel {
   ChannelNumber number = 0;
   Direction direction = Direction::kInput;
-  host::FileHandle handle = -1;
+  host::FileHandle handle = host::kNoFileHandle;  // none while the channel is closed
   std::string full_name;     // held outside the text space, like the buffer's record
   std::size_t fill = 0;      // input: bytes in the buffer; output: waiting
   std::size_t position = 0;  // input: the next byte to hand out
   bool at_end = false;
-  bool open = false;  // the record is kept, closed, for the number's next open
   // output: how far the file's old content is replaced by what was written
   host::Replacement replacement;
   // input: a line that is not seen where it lies in the buffer is assembled
@@ -107,16 +106,22 @@ ErrorCode RefusalError(FileOutcome outcome, Step step) noexcept {
 // ---------------------------------------------------------------------------
 // Channels.
 
+// True when a record was made for a channel and its file is open.
+bool IsOpen(const std::unique_ptr<TextChannel>& record) noexcept {
+  return record != nullptr && record->handle != host::kNoFileHandle;
+}
+
 // The open channel of that number; none when it is not open.
 TextChannel* FindChannel(ChannelNumber channel) noexcept {
   if (channel < 1 || channel > kLastChannel) return nullptr;
-  TextChannel* record = g_channels[static_cast<std::size_t>(channel)].get();
-  return record != nullptr && record->open ? record : nullptr;
+  const auto& record = g_channels[static_cast<std::size_t>(channel)];
+  return IsOpen(record) ? record.get() : nullptr;
 }
 
-// Closes the record and gives back its buffer's share of the text space.
-void ReleaseChannel(ChannelNumber channel) noexcept {
-  g_channels[static_cast<std::size_t>(channel)]->open = false;
+// Closes the record, whose file is closed or about to be, and gives back its
+// buffer's share of the text space.
+void ReleaseChannel(TextChannel& channel) noexcept {
+  channel.handle = host::kNoFileHandle;
   RefundTextSpace(kBlockSize);
 }
 
@@ -124,7 +129,7 @@ void ReleaseChannel(ChannelNumber channel) noexcept {
 // error number `refusal`), then fails.
 [[noreturn]] void FailChannel(TextChannel& channel, ErrorCode code, int refusal) {
   host::CloseFile(channel.handle);
-  ReleaseChannel(channel.number);
+  ReleaseChannel(channel);
   RaiseRefusal(code, refusal);
 }
 
@@ -136,7 +141,7 @@ void ReleaseChannel(ChannelNumber channel) noexcept {
 
 bool HeldOpen(std::string_view full_name) noexcept {
   return std::any_of(g_channels.begin(), g_channels.end(),
-                     [&](const auto& c) { return c && c->open && c->full_name == full_name; });
+                     [&](const auto& c) { return IsOpen(c) && c->full_name == full_name; });
 }
 
 // Records an opened file on its channel. An open that only looked has no
@@ -149,7 +154,6 @@ void SetUpChannel(Direction direction, ChannelNumber channel, host::FileHandle h
   }
   auto& record = g_channels[static_cast<std::size_t>(channel)];
   if (record == nullptr) record = std::make_unique<TextChannel>();
-  record->open = true;
   record->number = channel;
   record->direction = direction;
   record->handle = handle;
@@ -158,7 +162,6 @@ void SetUpChannel(Direction direction, ChannelNumber channel, host::FileHandle h
   record->position = 0;
   record->at_end = false;
   record->replacement = host::Replacement{};
-  record->line.clear();
   // Room for an assembled line of two blocks, set aside now: reading grows it
   // only for a longer line.
   if (direction == Direction::kInput) record->line.reserve(2 * kBlockSize);
@@ -251,9 +254,9 @@ void CheckLineLength(std::size_t length) {
 }
 
 // Reads the next block into a used-up buffer; false at the end of the data.
-// Inline, so that each block is read in the step that needs it: every call
-// left open across the system call costs a return that the processor no
-// longer foresees when the call comes back (a run took 2% longer).
+// Inline, so that no call of its own stays open across the read(2): every
+// such call costs a return that the processor no longer foresees when the
+// read comes back (a run took 2% longer).
 inline bool ReadNextBlock(TextChannel& channel) {
   std::size_t got = 0;
   int refusal = 0;
@@ -550,7 +553,7 @@ void CloseChannel(ChannelNumber channel, CallSite site) {
     CheckWritten(*open, outcome, refusal);
   }
   const host::FileHandle handle = open->handle;
-  ReleaseChannel(channel);
+  ReleaseChannel(*open);
   const FileOutcome closed = host::CloseFile(handle, &refusal);
   if (closed != FileOutcome::kDone) {
     RaiseRefusal(RefusalError(closed, kClose), refusal);
@@ -570,7 +573,7 @@ void CloseAllChannelsAfterFailure() noexcept {
     if (open == nullptr) continue;
     if (open->direction == Direction::kOutput) PutLastBytes(*open, nullptr);
     const host::FileHandle handle = open->handle;
-    ReleaseChannel(channel);
+    ReleaseChannel(*open);
     host::CloseFile(handle);
   }
 }

@@ -45,7 +45,7 @@ bool AtEndOfFile(ChannelNumber channel, CallSite site = CallSite::current());
 
 /// A line as ReadLine delivers it: its bytes, without the line end, and the
 /// LF bytes among them (line ends without a CR, which did not end the line).
-/// The bytes lie in the channel's buffer and hold until the next operation
+/// The bytes lie in the channel's storage and hold until the next operation
 /// on the channel; the text space is not charged for them.
 struct TextLine {
   std::string_view bytes;
