@@ -10,7 +10,7 @@ list(FILTER HEDVIEW_SOURCES EXCLUDE REGEX "/hedview\\.cc$")
 # The terminfo strings and the code page 437 characters in UTF-8 come from
 # the host code that kvl71's display and check use.
 add_library(hedviewcore STATIC ${HEDVIEW_SOURCES}
-  src/host/terminfo_string.cc src/host/cp437.cc)
+  src/host/terminfo_string.cc src/host/cp437.cc src/host/command_line.cc)
 target_include_directories(hedviewcore PUBLIC tools src)
 target_link_libraries(hedviewcore PUBLIC ${TINFO_LIBRARY})
 

@@ -12,10 +12,10 @@
 //                            output, status 0, or status 1 with the reason on
 //                            standard error when standard output does not
 //                            take them.
-// Help, version and check each stand alone (with -C at most). A wrong option,
-// a repeated one, --quiet without --check, or any other argument is told on
-// standard error with a pointer to --help: exit status 2. Nothing is read,
-// written or cleared then.
+// Help, version and check each stand alone (with -C at most, and check with
+// --quiet). A wrong option, a repeated one other than -C, --quiet without
+// --check, or any other argument is told on standard error with a pointer to
+// --help: exit status 2. Nothing is read, written or cleared then.
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>

@@ -5,6 +5,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,42 +18,20 @@ namespace {
 // character.
 constexpr int kFirstLongOnly = 256;
 
-// getopt_long's message on a wrong option, written into memory.
-class MessageCapture {
- public:
-  MessageCapture() : stream_(::open_memstream(&text_, &size_)) {}
-  ~MessageCapture() {
-    if (stream_ != nullptr) std::fclose(stream_);
-    std::free(text_);
-  }
-  MessageCapture(const MessageCapture&) = delete;
-  MessageCapture& operator=(const MessageCapture&) = delete;
-
-  // Runs `call` with standard error going into memory; where no memory
-  // stream could be made, to standard error itself.
-  template <typename Call>
-  int Around(Call&& call) {
-    if (stream_ == nullptr) return call();
-    FILE* const saved = stderr;
-    stderr = stream_;
-    const int result = call();
-    stderr = saved;
-    return result;
-  }
-
-  std::string Text() {
-    if (stream_ == nullptr) return {};
-    std::fflush(stream_);
-    return std::string(text_, size_);
-  }
-
- private:
-  char* text_ = nullptr;
-  std::size_t size_ = 0;
-  FILE* stream_;
-};
-
 }  // namespace
+
+ErrorCapture::ErrorCapture() : stream_(::open_memstream(&text_, &size_)) {}
+
+ErrorCapture::~ErrorCapture() {
+  if (stream_ != nullptr) std::fclose(stream_);
+  std::free(text_);
+}
+
+std::string ErrorCapture::Text() {
+  if (stream_ == nullptr) return {};
+  std::fflush(stream_);
+  return std::string(text_, size_);
+}
 
 ParsedCommandLine ParseCommandLine(int argc, char** argv, std::span<const KnownOption> table,
                                    const char* program) {
@@ -76,11 +55,11 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv, std::span<const KnownO
   std::string name = program;
   args[0] = name.data();
   ParsedCommandLine parsed;
-  MessageCapture capture;
+  ErrorCapture capture;
   opterr = 1;
-  optind = 1;
+  optind = 0;  // 0, not 1: getopt_long then also forgets a group of letters left half read
   for (;;) {
-    const int before = optind;
+    const int before = std::max(optind, 1);
     const int found = capture.Around(
         [&] { return ::getopt_long(argc, args.data(), letters.c_str(), options.data(), nullptr); });
     if (found == -1) {

@@ -6,6 +6,7 @@
 #define KVL71_HOST_COMMAND_LINE_H_
 
 #include <cstddef>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
@@ -32,6 +33,36 @@ struct ParsedCommandLine {
                                      // it ended the options; none after a wrong option
   bool wrong = false;                // a wrong option stopped the reading
   std::string error;                 // getopt_long's message on it (when it could be taken)
+};
+
+/// Standard error taken into memory around calls, so that getopt_long's
+/// message on a wrong option is taken rather than written; where no memory
+/// stream can be made, the calls write to standard error itself.
+class ErrorCapture {
+ public:
+  ErrorCapture();
+  ~ErrorCapture();
+  ErrorCapture(const ErrorCapture&) = delete;
+  ErrorCapture& operator=(const ErrorCapture&) = delete;
+
+  /// Runs `call` with standard error going into memory.
+  template <typename Call>
+  int Around(Call&& call) {
+    if (stream_ == nullptr) return call();
+    std::FILE* const saved = stderr;
+    stderr = stream_;  // the C library lets stderr be set like any variable
+    const int result = call();
+    stderr = saved;
+    return result;
+  }
+
+  /// What the calls wrote; none where it could not be taken.
+  std::string Text();
+
+ private:
+  char* text_ = nullptr;
+  std::size_t size_ = 0;
+  std::FILE* stream_;
 };
 
 /// Reads the arguments after argv[0] against `table`; messages name the

@@ -18,7 +18,9 @@ int WriteStandardOutput(std::string_view bytes) noexcept;
 int ClosedStandardOutputError() noexcept;
 
 /// The bytes as a message on standard error shows them: each control byte
-/// (and DEL) as \xHH, so that no name or argument can steer the terminal.
+/// (and DEL) as \xHH, so that no name or argument a message quotes can steer
+/// the terminal. (getopt_long's own message on a wrong option is shown as it
+/// writes it.)
 std::string ShownInMessage(std::string_view bytes);
 
 /// Makes `folder` the working folder; the system's error number when it

@@ -80,4 +80,14 @@ TEST(HostCommandLine, StopsAtTheFirstWrongOptionWithGetoptsMessage) {
   }
 }
 
+// A reading that stopped inside a group of letters leaves nothing behind for
+// the next one.
+TEST(HostCommandLine, EachReadingStartsAfresh) {
+  EXPECT_TRUE(Parse({"-xh"}).wrong);
+  const host::ParsedCommandLine parsed = Parse({"y"});
+  EXPECT_FALSE(parsed.wrong);
+  EXPECT_EQ(Found(parsed), std::vector<std::string>{});
+  EXPECT_EQ(parsed.strays, std::vector<std::string>{"y"});
+}
+
 }  // namespace

@@ -29,6 +29,7 @@
 #include "hedview/render.h"
 #include "hedview/shown_name.h"
 #include "hedview/terminal_colours.h"
+#include "host/command_line.h"
 #include "version.h"
 
 namespace {
@@ -144,21 +145,14 @@ bool FlushStandardOutput() {
 // writes the complaint to the stream that the variable stderr names, which
 // a program may set.
 int NextOption(int argc, char** argv) {
-  char* said = nullptr;
-  std::size_t size = 0;
-  std::FILE* const capture = open_memstream(&said, &size);
-  std::FILE* const standard_error = stderr;
-  if (capture != nullptr) stderr = capture;
-  const int option = getopt_long(argc, argv, "hV", kOptions, nullptr);
-  if (capture != nullptr) {
-    stderr = standard_error;
-    std::fclose(capture);
-    std::string_view complaint(said, size);
-    const bool line_end = !complaint.empty() && complaint.back() == '\n';
-    if (line_end) complaint.remove_suffix(1);
-    Put(stderr, hedview::EscapedText(complaint) + (line_end ? "\n" : ""));
-    std::free(said);
-  }
+  host::ErrorCapture capture;
+  const int option =
+      capture.Around([&] { return getopt_long(argc, argv, "hV", kOptions, nullptr); });
+  const std::string said = capture.Text();
+  std::string_view complaint = said;
+  const bool line_end = !complaint.empty() && complaint.back() == '\n';
+  if (line_end) complaint.remove_suffix(1);
+  Put(stderr, hedview::EscapedText(complaint) + (line_end ? "\n" : ""));
   return option;
 }
 
