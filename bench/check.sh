@@ -28,6 +28,12 @@ TIMER=$BUILD/kvl71_bench_timer
 mkdir -p "$OUT"
 OUT=$(cd "$OUT" && pwd)
 
+# The guard reads bench/run.sh's measures; the check's, from an earlier run
+# of this script alone, are made anew.
+grep -q ' memory ' "$OUT/measures.txt" 2>/dev/null ||
+  { echo "bench: no measures of bench/run.sh in $OUT/measures.txt: run it first" >&2; exit 1; }
+sed -i '/^[a-z]* check /d' "$OUT/measures.txt"
+
 declare -A times
 {
   echo
@@ -62,7 +68,6 @@ declare -A times
 # --- the guard --------------------------------------------------------------------
 # Each measure at most its bound (as the table shows it, to two places; the
 # memory in whole KiB), and the two peaks within MEMORY_SPREAD percent.
-[ -s "$OUT/measures.txt" ] || { echo "bench: no $OUT/measures.txt: run bench/run.sh first" >&2; exit 1; }
 awk -v spread="$MEMORY_SPREAD" '
   { shown = $2 == "memory" ? $3 : sprintf("%.2f", $3) }
   $2 == "memory" { peak[$1] = $3 }

@@ -17,10 +17,10 @@
 
 #include "counting_new.h"
 #include "header/scanner.h"
+#include "host/file_system.h"
 #include "listing_lines.h"
 #include "prims/number.h"
 #include "prims/picture.h"
-#include "prims/run.h"
 #include "prims/text.h"
 #include "prims/textfile.h"
 

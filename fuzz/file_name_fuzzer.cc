@@ -14,7 +14,6 @@
 #include "fuzz_support.h"
 #include "prims/errors.h"
 #include "prims/file_name.h"
-#include "prims/run.h"
 #include "prims/text.h"
 #include "prims/text_space.h"
 #include "prims/textfile.h"

@@ -10,7 +10,6 @@
 
 #include "fuzz_support.h"
 #include "prims/picture.h"
-#include "prims/run.h"
 #include "prims/text_space.h"
 #include "support/exact_number.h"
 #include "support/in_process.h"

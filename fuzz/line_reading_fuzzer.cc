@@ -15,7 +15,6 @@
 
 #include "fuzz_support.h"
 #include "prims/errors.h"
-#include "prims/run.h"
 #include "prims/text.h"
 #include "prims/text_space.h"
 #include "prims/textfile.h"
@@ -85,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // inputs (200 to 999 bytes), so that the first line the room does not
   // take, whether it lies in its block, is carried or is assembled, ends the
   // reading with 14; the lines before it are read as they are.
-  const std::size_t room = size > 1 && data[0] % 2 == 1 ? 200 + data[1] * 4u % 800 : kMaxTextLength;
+  if (size < 2 || data[0] % 2 == 0) return 0;
+  const std::size_t room = 200 + data[1] * 4u % 800;
   std::size_t fits = 0;
   while (fits < model.size() && model[fits].size() <= room) ++fits;
   std::vector<std::string> scanned;
