@@ -1,18 +1,17 @@
-// The report of kvl71 --check, as a user reads it: the example collection,
-// a collection with an LF-only and a missing listing, every warning with its
-// file, first line and count, listings that are no regular files, and the
-// terminal left as it was.
+// The report of kvl71 --check, as a user reads it: what it says of each
+// thing it finds in a collection and the status it ends with, in full and
+// with --quiet, and how it fares on a terminal and on a standard output
+// that does not take it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/child.h"
 #include "support/collection.h"
+#include "support/example_collection.h"
 #include "support/faults_in_the_way.h"
 #include "support/terminal_session.h"
 
@@ -32,10 +31,14 @@ std::string Normalised(std::string report, const TempDir& dir) {
   return report;
 }
 
-RunResult CheckIn(const TempDir& dir) {
+// kvl71 --check, then `more` arguments, run in `dir`.
+RunResult CheckIn(const TempDir& dir, const std::vector<std::string>& more = {},
+                  bool as_nobody = false) {
   RunOptions options;
   options.cwd = dir.path();
   options.args = {"--check"};
+  options.args.insert(options.args.end(), more.begin(), more.end());
+  options.as_nobody = as_nobody;
   return RunKvl71(options);
 }
 
@@ -65,8 +68,7 @@ const std::string kSampleConfigurationReport =
 
 TEST(CheckReport, ExampleCollection) {
   TempDir dir;
-  std::filesystem::copy(std::string(KVL71_SOURCE_DIR) + "/examples", dir.path(),
-                        std::filesystem::copy_options::recursive);
+  CopyExampleCollection(dir.path());
   const RunResult check = CheckIn(dir);
   EXPECT_EQ(check.exit_status, 1);
   EXPECT_EQ(check.err, "");
@@ -361,9 +363,7 @@ TEST(CheckReport, NamesWhatToChange) {
       {"a COUNT that cannot be written, at every listing",
        true,
        [](const TempDir& d) {
-         WriteFile(d / "KVL.CFG", SampleConfig({"One", "Two"}, ""));
-         WriteFile(d / "DIR1", CrLfLines(SampleListing()));
-         WriteFile(d / "DIR2", CrLfLines(SampleListing()));
+         WriteTwoListings(d);
          WriteFile(d / "COUNT", "old figures\r\n");
          chmod((d / "COUNT").c_str(), 0444);
        },
@@ -402,11 +402,7 @@ TEST(CheckReport, NamesWhatToChange) {
   ForEachCase(cases, [](const Case& c) {
     TempDir dir;
     c.make(dir);
-    RunOptions options;
-    options.cwd = dir.path();
-    options.args = {"--check"};
-    options.as_nobody = c.as_nobody;
-    const RunResult check = RunKvl71(options);
+    const RunResult check = CheckIn(dir, {}, c.as_nobody);
     EXPECT_EQ(check.exit_status, c.status) << check.out;
     const std::string report = "\n" + Normalised(check.out, dir);
     for (const std::string& line : c.lines) {
@@ -469,22 +465,13 @@ TEST(CheckReport, TheLineFeedWarningGivesTheCommandThatMendsTheFile) {
 // --check --quiet: nothing for a clean collection; otherwise the problems
 // and warnings parts of the report as they stand, with the same status.
 TEST(CheckReport, QuietTellsOnlyProblemsAndWarnings) {
-  auto check = [](const TempDir& dir, bool quiet) {
-    RunOptions options;
-    options.cwd = dir.path();
-    options.args = {"--check"};
-    if (quiet) options.args.push_back("--quiet");
-    return RunKvl71(options);
-  };
   TempDir clean;
-  WriteFile(clean / "KVL.CFG", SampleConfig({"One", "Two"}, ""));
-  WriteFile(clean / "DIR1", CrLfLines(SampleListing()));
-  WriteFile(clean / "DIR2", CrLfLines(SampleListing()));
-  const RunResult quiet_clean = check(clean, true);
+  WriteTwoListings(clean);
+  const RunResult quiet_clean = CheckIn(clean, {"--quiet"});
   EXPECT_EQ(quiet_clean.exit_status, 0);
   EXPECT_EQ(quiet_clean.out, "");
   EXPECT_EQ(quiet_clean.err, "");
-  EXPECT_EQ(check(clean, false).exit_status, 0);
+  EXPECT_EQ(CheckIn(clean).exit_status, 0);
 
   // Warnings alone, then problems and warnings.
   TempDir warned;
@@ -515,8 +502,8 @@ TEST(CheckReport, QuietTellsOnlyProblemsAndWarnings) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.quiet);
-    const RunResult quiet = check(c.dir, true);
-    const RunResult full = check(c.dir, false);
+    const RunResult quiet = CheckIn(c.dir, {"--quiet"});
+    const RunResult full = CheckIn(c.dir);
     EXPECT_EQ(quiet.exit_status, c.status);
     EXPECT_EQ(full.exit_status, c.status);
     EXPECT_EQ(quiet.err, "");

@@ -10,8 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <random>
 #include <sstream>
@@ -349,7 +347,7 @@ TEST(Check, AgreesWithTheRunUnderALimitOfOpenFiles) {
   options.args = {};
   const RunResult run = RunKvl71(options);
   EXPECT_EQ(run.exit_status, 0) << run.out;
-  EXPECT_TRUE(std::filesystem::exists(dir / ("DIR" + std::to_string(kListings) + ".HED")));
+  EXPECT_TRUE(FileExists(dir / ("DIR" + std::to_string(kListings) + ".HED")));
 }
 
 // A KVL.CFG that fills the text space to within a few bytes fails at the

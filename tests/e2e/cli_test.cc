@@ -15,7 +15,6 @@
 #include "support/child.h"
 #include "support/collection.h"
 #include "support/faults_in_the_way.h"
-#include "support/limits.h"
 #include "support/terminal_session.h"
 
 namespace {

@@ -193,14 +193,11 @@ TEST(ConcurrentRuns, ARunWaitsWhileTheFolderIsLockedAndSaysSoOnce) {
 bool HeldElsewhere(const TempDir& dir) {
   const int folder = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder < 0) return false;
-  bool held = false;
-  for (int tries = 0; tries < 200 && !held; ++tries) {
-    held = ::flock(folder, LOCK_EX | LOCK_NB) != 0;
-    if (!held) {
-      ::flock(folder, LOCK_UN);
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-  }
+  const bool held = PollUntil([folder] {
+    if (::flock(folder, LOCK_EX | LOCK_NB) != 0) return true;
+    ::flock(folder, LOCK_UN);
+    return false;
+  });
   ::close(folder);
   return held;
 }

@@ -1,6 +1,7 @@
 // The includes of the sources: no circle of modules (a module is foo.h with
-// foo.cc), and each layer includes only the layers below it: the host at the
-// bottom, the primitives above it, the header job above them, main.cc on top.
+// foo.cc), and each layer includes only its own layer and those below it:
+// the host at the bottom, the primitives above it, the header job above
+// them, main.cc on top.
 // Only the host includes system headers beyond the C++ standard library's
 // (POSIX, the C library's own, the terminal's).
 #include <gtest/gtest.h>
@@ -26,23 +27,39 @@ std::string ModuleOf(const std::string& path_under_src) {
   return fs::path(path_under_src).replace_extension().generic_string();
 }
 
-IncludeGraph ReadIncludeGraph(const fs::path& src) {
-  static const std::regex kInclude(R"(^\s*#\s*include\s+"([^"]+)\")");
-  IncludeGraph graph;
+// Calls `visit` with each source file (.h, .cc) under `src` and its module.
+void ForEachSource(const fs::path& src,
+                   const std::function<void(const fs::path&, const std::string&)>& visit) {
   for (const auto& entry : fs::recursive_directory_iterator(src)) {
     const std::string ext = entry.path().extension().string();
     if (ext != ".h" && ext != ".cc") continue;
-    const std::string module = ModuleOf(fs::relative(entry.path(), src).generic_string());
+    visit(entry.path(), ModuleOf(fs::relative(entry.path(), src).generic_string()));
+  }
+}
+
+// What the #include lines of `file` name, as the first group of `include`
+// matches them, in order.
+std::vector<std::string> IncludesOf(const fs::path& file, const std::regex& include) {
+  std::vector<std::string> included;
+  std::ifstream in(file);
+  std::string line;
+  std::smatch match;
+  while (std::getline(in, line)) {
+    if (std::regex_search(line, match, include)) included.push_back(match[1].str());
+  }
+  return included;
+}
+
+IncludeGraph ReadIncludeGraph(const fs::path& src) {
+  static const std::regex kInclude(R"(^\s*#\s*include\s+"([^"]+)\")");
+  IncludeGraph graph;
+  ForEachSource(src, [&graph](const fs::path& file, const std::string& module) {
     std::set<std::string>& includes = graph[module];
-    std::ifstream in(entry.path());
-    std::string line;
-    std::smatch match;
-    while (std::getline(in, line)) {
-      if (!std::regex_search(line, match, kInclude)) continue;
-      const std::string included = ModuleOf(match[1].str());
+    for (const std::string& name : IncludesOf(file, kInclude)) {
+      const std::string included = ModuleOf(name);
       if (included != module) includes.insert(included);
     }
-  }
+  });
   return graph;
 }
 
@@ -194,14 +211,7 @@ const std::set<std::string> kStandardHeaders = {
 // The system headers a file includes (<...>), in order.
 std::vector<std::string> SystemIncludesOf(const fs::path& file) {
   static const std::regex kSystemInclude(R"(^\s*#\s*include\s+<([^>]+)>)");
-  std::vector<std::string> headers;
-  std::ifstream in(file);
-  std::string line;
-  std::smatch match;
-  while (std::getline(in, line)) {
-    if (std::regex_search(line, match, kSystemInclude)) headers.push_back(match[1].str());
-  }
-  return headers;
+  return IncludesOf(file, kSystemInclude);
 }
 
 // A header the host alone may include: neither the C++ standard library's
@@ -232,16 +242,13 @@ TEST(IncludeGraph, EachLayerIncludesOnlyTheLayersBelow) {
 
 TEST(IncludeGraph, OnlyTheHostIncludesSystemHeaders) {
   int files = 0;
-  for (const auto& entry : fs::recursive_directory_iterator(kSources)) {
-    const std::string ext = entry.path().extension().string();
-    if (ext != ".h" && ext != ".cc") continue;
+  ForEachSource(kSources, [&files](const fs::path& file, const std::string& module) {
     ++files;
-    const std::string module = ModuleOf(fs::relative(entry.path(), kSources).generic_string());
-    if (LayerOf(module) == 0) continue;
-    for (const std::string& header : SystemIncludesOf(entry.path())) {
+    if (LayerOf(module) == 0) return;
+    for (const std::string& header : SystemIncludesOf(file)) {
       EXPECT_FALSE(IsHostHeader(header)) << module << " includes <" << header << ">";
     }
-  }
+  });
   EXPECT_GT(files, 10) << "sources not found";
   EXPECT_TRUE(IsHostHeader("getopt.h"));
   EXPECT_TRUE(IsHostHeader("sys/stat.h"));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/child.h"
+#include "support/example_collection.h"
 
 namespace {
 
@@ -29,12 +30,6 @@ bool SanitizerBuild() {
 #else
   return false;
 #endif
-}
-
-// A scratch copy of the example collection.
-void CopyExamples(const TempDir& dir) {
-  std::filesystem::copy(std::string(KVL71_SOURCE_DIR) + "/examples", dir.path(),
-                        std::filesystem::copy_options::recursive);
 }
 
 RunResult RunUnderMemcheck(const TempDir& dir, long file_size_limit = -1,
@@ -62,7 +57,7 @@ class Memcheck : public ::testing::Test {
 
 TEST_F(Memcheck, ExampleCollection) {
   TempDir dir;
-  CopyExamples(dir);
+  CopyExampleCollection(dir.path());
   const RunResult result = RunUnderMemcheck(dir);
   EXPECT_EQ(result.exit_status, 0) << ReadFile(dir / "memcheck.log");
   EXPECT_EQ(ReadFile(dir / "memcheck.log"), "");
@@ -73,7 +68,7 @@ TEST_F(Memcheck, ExampleCollection) {
 
 TEST_F(Memcheck, RunThatFailsOnAMissingListing) {
   TempDir dir;
-  CopyExamples(dir);
+  CopyExampleCollection(dir.path());
   std::filesystem::remove(dir / "LISTS/DIR2");
   const RunResult result = RunUnderMemcheck(dir);
   EXPECT_EQ(result.exit_status, 53) << ReadFile(dir / "memcheck.log");
@@ -83,7 +78,7 @@ TEST_F(Memcheck, RunThatFailsOnAMissingListing) {
 
 TEST_F(Memcheck, RunThatFailsWhileAHeaderIsWritten) {
   TempDir dir;
-  CopyExamples(dir);
+  CopyExampleCollection(dir.path());
   // The log is written by valgrind itself, so the limit stays above it.
   const RunResult result = RunUnderMemcheck(dir, 600);
   EXPECT_EQ(result.exit_status, 61) << ReadFile(dir / "memcheck.log");
@@ -95,7 +90,7 @@ TEST_F(Memcheck, RunThatFailsWhileAHeaderIsWritten) {
 // in the way: every step it takes, the failed ones included.
 TEST_F(Memcheck, CheckOfACollectionWithProblems) {
   TempDir dir;
-  CopyExamples(dir);
+  CopyExampleCollection(dir.path());
   std::filesystem::remove(dir / "LISTS/DIR2");
   testsupport::MakeDir(dir / "LISTS/DIR3.HED");
   const RunResult result = RunUnderMemcheck(dir, -1, {"--check"});

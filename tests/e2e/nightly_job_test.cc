@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/child.h"
+#include "support/example_collection.h"
 #include "support/limits.h"
 
 namespace {
@@ -23,7 +24,7 @@ const std::string kSource = KVL71_SOURCE_DIR;
 
 // A copy of the example collection in `folder`, owned by `uid` and its group.
 void ExampleCollection(const std::string& folder, uid_t uid) {
-  std::filesystem::copy(kSource + "/examples", folder, std::filesystem::copy_options::recursive);
+  CopyExampleCollection(folder);
   RunShell("chown -R " + std::to_string(uid) + ":" + std::to_string(uid) + " " + folder);
 }
 

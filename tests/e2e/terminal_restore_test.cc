@@ -21,7 +21,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "support/child.h"
 #include "support/terminal_session.h"
@@ -29,20 +28,6 @@
 namespace {
 
 using namespace testsupport;
-
-// The settings before the run, kvl71's pid (the inner sh execs it), its
-// status and the settings after it. The script's own shell outlives a
-// Ctrl-C meant for kvl71 (a trap, unlike an ignored signal, is not passed
-// on to kvl71).
-std::string RestoreScript() {
-  return "trap : INT\n"
-         "stty -g > before\n"
-         "sh -c 'echo $$ > pid; exec " +
-         Kvl71Binary() +
-         "'\n"
-         "echo $? > status\n"
-         "stty -g > after\n";
-}
 
 std::string FirstLine(const std::string& path) {
   std::istringstream in(ReadFile(path));
@@ -65,9 +50,9 @@ TEST(TerminalRestore, SettingsAfterThePromptEqualThoseBefore) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    TerminalSession session(80, 25, dir.path(), RestoreScript());
+    TerminalSession session(80, 25, dir.path(), SignalledRunScript(Kvl71Binary()));
     session.Go();
-    ASSERT_TRUE(session.WaitForText("Hit any key to return to system"));
+    ASSERT_TRUE(session.WaitForText(kKeyPrompt));
     ASSERT_TRUE(WaitForLine(dir / "before"));
     ASSERT_TRUE(WaitForLine(dir / "pid"));
     const std::string before = FirstLine(dir / "before");
@@ -140,15 +125,11 @@ void StopAndExpectTheTerminalGivenBack(const TerminalSession& session, const Tem
 // seconds at most.
 bool WaitUntilEnded(int pid) {
   const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
-  for (int i = 0; i < 500; ++i) {
+  return PollUntil([&stat] {
     const std::string line = FileExists(stat) ? FirstLine(stat) : "";
     const std::size_t name_end = line.rfind(')');
-    if (line.empty() || (name_end != std::string::npos && line.compare(name_end, 3, ") Z") == 0)) {
-      return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
+    return line.empty() || (name_end != std::string::npos && line.compare(name_end, 3, ") Z") == 0);
+  });
 }
 
 TEST(TerminalRestore, RunStoppedByCtrlZAndKilledLeavesTheTerminalAsBefore) {

@@ -129,7 +129,7 @@ TEST(CheckRules, RunOnSizesSayWhatTheLineHoldsAndWhatIsRead) {
 }
 
 // Each rule of full names that refuses a name, as the name code notes it
-// when it refuses a real name, and the names the eight-character rule makes.
+// when it refuses a real name.
 TEST(CheckRules, TheRuleThatRefusedANameIsNamed) {
   struct Case {
     std::string name;
@@ -162,6 +162,8 @@ TEST(CheckRules, TheRuleThatRefusedANameIsNamed) {
   }
 }
 
+// The names the eight-character rule made, as the check tells them: each
+// name as written and what it became.
 TEST(CheckRules, NamesTheEightCharacterRuleMade) {
   struct Case {
     std::string name;

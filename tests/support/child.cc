@@ -21,13 +21,23 @@ namespace testsupport {
 
 std::string Kvl71Binary() { return KVL71_BINARY; }
 
-bool WaitForLine(const std::string& path, std::chrono::milliseconds timeout) {
+namespace {
+constexpr std::chrono::milliseconds kPollInterval{20};
+}  // namespace
+
+bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    if (FileExists(path) && ReadFile(path).find('\n') != std::string::npos) return true;
+    if (done()) return true;
     if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(kPollInterval);
   }
+}
+
+bool WaitForLine(const std::string& path, std::chrono::milliseconds timeout) {
+  return PollUntil(
+      [&path] { return FileExists(path) && ReadFile(path).find('\n') != std::string::npos; },
+      timeout);
 }
 
 std::string TracedSanitizerOptions() {

@@ -6,6 +6,7 @@
 #define KVL71_TESTS_SUPPORT_CHILD_H_
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,11 @@ RunResult RunProgram(const std::string& program, const RunOptions& options);
 
 /// Runs `command` with /bin/sh -c, as `options` say (their args are replaced).
 RunResult RunShell(const std::string& command, RunOptions options = {});
+
+/// Calls `done` every 20 ms until it holds (true) or `timeout` passes
+/// (false).
+bool PollUntil(const std::function<bool()>& done,
+               std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 /// Polls until `path` exists and holds a line end (a shell's `echo` done, a
 /// program's line written), or `timeout` passes; returns whether it did.

@@ -8,10 +8,14 @@
 
 namespace testsupport {
 
+void CopyExampleCollection(const std::string& folder) {
+  std::filesystem::copy(std::string(KVL71_SOURCE_DIR) + "/examples", folder,
+                        std::filesystem::copy_options::recursive);
+}
+
 void ExpectExampleCollectionRuns(const std::string& bin_dir) {
   TempDir dir;
-  std::filesystem::copy(std::string(KVL71_SOURCE_DIR) + "/examples", dir.path(),
-                        std::filesystem::copy_options::recursive);
+  CopyExampleCollection(dir.path());
   RunOptions options;
   options.cwd = dir.path();
   options.faketime = "1994-03-15 12:00:00";

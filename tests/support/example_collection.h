@@ -1,11 +1,16 @@
-// Test support: running an installed kvl71 and hedview on a scratch copy of
-// the example collection (examples/: KVL.CFG and three listings in LISTS).
+// Test support: scratch copies of the example collection (examples/: KVL.CFG
+// and three listings in LISTS), and running an installed kvl71 and hedview
+// on one.
 #ifndef KVL71_TESTS_SUPPORT_EXAMPLE_COLLECTION_H_
 #define KVL71_TESTS_SUPPORT_EXAMPLE_COLLECTION_H_
 
 #include <string>
 
 namespace testsupport {
+
+/// Copies the example collection, with its LISTS folder, into `folder`,
+/// which is made when it does not exist.
+void CopyExampleCollection(const std::string& folder);
 
 /// Copies the example collection into a fresh folder, runs `bin_dir`/kvl71
 /// there and `bin_dir`/hedview on the headers it wrote, and checks with

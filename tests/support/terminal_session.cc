@@ -11,7 +11,6 @@
 #include <regex>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 #include "support/child.h"
 
@@ -19,7 +18,6 @@ namespace testsupport {
 namespace {
 
 constexpr const char* kDoneMark = "<<terminal-session-done>>";
-constexpr std::chrono::milliseconds kPollInterval{20};
 const char kGoFile[] = ".go";
 
 // The standard output of the shell command `command`.
@@ -45,13 +43,10 @@ PaneCapture RunInTerminal(const std::string& command) {
       tmux + "-f /dev/null new-session -d -x 80 -y 25 'sh " + dir / "session.sh" + "'";
   if (std::system(start.c_str()) != 0) throw std::runtime_error("tmux did not start");
   PaneCapture capture;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  for (;;) {
+  PollUntil([&] {
     capture.text = OutputOf(tmux + "capture-pane -p");
-    if (capture.text.find(kDoneMark) != std::string::npos) break;
-    if (std::chrono::steady_clock::now() > deadline) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+    return capture.text.find(kDoneMark) != std::string::npos;
+  });
   capture.escaped = OutputOf(tmux + "capture-pane -p -e");
   std::system((tmux + "kill-server").c_str());
   return capture;
@@ -102,12 +97,7 @@ Screen TerminalSession::Capture() const {
 
 bool TerminalSession::WaitForScreen(const std::function<bool(const Screen&)>& done,
                                     std::chrono::milliseconds timeout) const {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    if (done(Capture())) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(kPollInterval);
-  }
+  return PollUntil([&] { return done(Capture()); }, timeout);
 }
 
 bool TerminalSession::WaitForText(const std::string& text) const {
@@ -135,12 +125,7 @@ std::string TerminalSession::Format(const std::string& format) const {
 
 bool TerminalSession::WaitForFormat(const std::string& format, const std::string& value,
                                     std::chrono::milliseconds timeout) const {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    if (Format(format) == value) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(kPollInterval);
-  }
+  return PollUntil([&] { return Format(format) == value; }, timeout);
 }
 
 namespace {
@@ -161,14 +146,10 @@ std::string TerminalSession::Stty(const std::string& option) const {
 bool TerminalSession::WaitForUnreadInput(int bytes) const {
   const int tty = ::open(Format("#{pane_tty}").c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
   if (tty < 0) return false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  bool held = false;
-  for (;;) {
+  const bool held = PollUntil([tty, bytes] {
     int unread = 0;
-    held = ::ioctl(tty, FIONREAD, &unread) == 0 && unread >= bytes;
-    if (held || std::chrono::steady_clock::now() > deadline) break;
-    std::this_thread::sleep_for(kPollInterval);
-  }
+    return ::ioctl(tty, FIONREAD, &unread) == 0 && unread >= bytes;
+  });
   ::close(tty);
   return held;
 }
