@@ -79,7 +79,7 @@ TEST(ManualPages, Kvl71PageReadsIn80ColumnsWithEveryMessage) {
   for (const char* fact :
        {"in module KVL71    at address", "Hit any key to return to system", "Creating & Updating  ",
         "750 bytes", "columns 15 to 21", "DOWNLOAD.S", "ABCDEFGH.XYZW", "0 2 * * *",
-        "kvl71 --check --quiet", "examples/cron.d/kvl71", "kvl71@srv-files.timer", "User=lists",
+        "kvl71 --check --quiet", "examples/cron.d/kvl71", "kvl71@srv-lists.timer", "User=lists",
         "TZ", "TERM", "flock(1)", "crontab(5)", "systemd.timer(5)",
         "/usr/lib/systemd/system/kvl71@.timer", "kvl71@example.org"}) {
     EXPECT_NE(page.find(fact), std::string::npos) << fact;

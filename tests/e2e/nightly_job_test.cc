@@ -91,7 +91,7 @@ TEST(NightlyJob, CronExamplePrintsOnlyWhatNeedsSaying) {
 TEST(NightlyJob, ChownAsDocumentedHandsTheCollectionToItsOwner) {
   if (!CanBecomeNobody()) GTEST_SKIP() << kNeedsRoot;
   const std::string page = ReadFile(kSource + "/docs/kvl71.1");
-  ASSERT_NE(page.find("\nchown \\-R lists: /srv/files\n"), std::string::npos);
+  ASSERT_NE(page.find("\nchown \\-R lists: /srv/lists\n"), std::string::npos);
 
   TempDir dir;
   const std::string collection = dir / "lists";
